@@ -1,0 +1,23 @@
+#pragma once
+// The arithmetic conventions: expressions are evaluated in long double and
+// stored through one checked conversion to single.
+
+#include <cstdint>
+
+namespace plovenka {
+
+// Rounds an extended-precision result to the nearest single (ties to even).
+// Throws Failure{6} when the result is too large for a single or not a number;
+// a result too small becomes zero or the nearest tiny value.
+float toSingle(long double value);
+
+// Rounds to a whole number, ties to even; throws Failure{6} outside -32768..32767.
+std::int16_t roundToInt16(long double value);
+
+// a / b; throws Failure{11} when b is zero.
+long double divide(long double a, long double b);
+
+// The power function with exponent 2, as the calculations use it.
+inline long double square(long double x) { return x * x; }
+
+}  // namespace plovenka
