@@ -18,6 +18,8 @@ std::int16_t roundToInt16(long double value);
 long double divide(long double a, long double b);
 
 // The power function with exponent 2, as the calculations use it.
-inline long double square(long double x) { return x * x; }
+inline long double square(long double x) {
+  return x * x;
+}
 
 }  // namespace plovenka

@@ -41,8 +41,8 @@ std::string_view failureName(int code) {
 
 Answer FailurePath::ask(int code) {
   if (active_ != 0 || !handler_) {
-    std::string text = "Plovenka: error " + std::to_string(code) + " (" +
-                       std::string(failureName(code)) + ")";
+    std::string text =
+        "Plovenka: error " + std::to_string(code) + " (" + std::string(failureName(code)) + ")";
     if (active_ != 0) {
       text += " while handling error " + std::to_string(active_) + " (" +
               std::string(failureName(active_)) + ")";

@@ -51,8 +51,10 @@ std::string Screen::dump() const {
     while (c <= kCols) {
       const Cell& first = at(r, c);
       int run = 1;
-      while (c + run <= kCols && at(r, c + run).fg == first.fg && at(r, c + run).bg == first.bg) ++run;
-      out += ' ' + std::to_string(first.fg) + '/' + std::to_string(first.bg) + '*' + std::to_string(run);
+      while (c + run <= kCols && at(r, c + run).fg == first.fg && at(r, c + run).bg == first.bg)
+        ++run;
+      out += ' ' + std::to_string(first.fg) + '/' + std::to_string(first.bg) + '*' +
+             std::to_string(run);
       c += run;
     }
     out += '\n';

@@ -1,0 +1,37 @@
+#pragma once
+// The run log: a plain-text trace of everything the program does. One line
+// is a sequence of text, number and integer items joined with nothing between.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace plovenka {
+
+inline constexpr int kRunLogChannel = 100;
+
+class RunLog {
+ public:
+  explicit RunLog(Console& console) : console_(console) {}
+
+  // Opens the file named by `name` (read anew on retry) for appending.
+  void open(const std::string& name) { console_.openFile(name, kRunLogChannel, FileMode::Append); }
+
+  template <class... Items>
+  void line(const Items&... items) {
+    (item(items), ...);
+    console_.endLine(kRunLogChannel);
+  }
+
+ private:
+  void item(std::string_view text) { console_.printText(kRunLogChannel, text); }
+  void item(const std::string& text) { console_.printText(kRunLogChannel, text); }
+  void item(float value) { console_.printNumber(kRunLogChannel, value); }
+  void item(std::int16_t value) { console_.printInteger(kRunLogChannel, value); }
+
+  Console& console_;
+};
+
+}  // namespace plovenka

@@ -1,0 +1,229 @@
+#include "app/screens.h"
+
+#include <string>
+
+#include "app/app.h"
+#include "app/texts.h"
+#include "console/arithmetic.h"
+
+namespace plovenka {
+
+namespace {
+
+constexpr int kBlue = 1;
+constexpr int kLightBlue = 9;
+constexpr int kLightCyan = 11;
+constexpr int kBrightWhite = 15;
+
+void line(App& app, std::string_view text) {
+  app.con.printText(kConsole, text);
+  app.con.endLine(kConsole);
+}
+
+void emptyLines(App& app, int count) {
+  for (int i = 0; i < count; ++i) app.con.endLine(kConsole);
+}
+
+void repeat(App& app, std::string_view ch, int count) {
+  for (int i = 0; i < count; ++i) app.con.printText(kConsole, ch);
+}
+
+void colour(App& app, int fg) {
+  app.con.setColours(fg, std::nullopt);
+}
+
+// Column at which a text of `length` characters is centred on the row.
+int centred(std::size_t length) {
+  return 40 - roundToInt16(static_cast<long double>(length) / 2);
+}
+
+}  // namespace
+
+void normalColour(App& app) {
+  app.con.setColours(roundToInt16(app.projekt.barvaTextu), std::nullopt);
+}
+
+void Tapeta(App& app) {
+  Console& con = app.con;
+  app.log.line("Procedura - Tapeta"_cp);
+  app.log.line("Začátek - tapeta"_cp);
+  con.setColours(std::nullopt, kBlue);
+  con.setColours(app.projekt.barvaTextu, std::nullopt);
+  con.clearScreen();
+
+  colour(app, kLightCyan);
+  con.printText(kConsole, texts::kProdukt);
+  normalColour(app);
+  con.printText(kConsole, " "_cp);
+  con.printText(kConsole, texts::kVerze);
+  con.printText(kConsole, " ("_cp);
+  colour(app, kBrightWhite);
+  con.printText(kConsole, texts::webAdresa());
+  normalColour(app);
+  line(app, ")"_cp);
+
+  constexpr std::string_view kDatumKompilace = "Datum kompilace"_cp;
+  con.moveCursor(1, 79 - static_cast<int>(texts::kDatumKompilace.size() + kDatumKompilace.size()));
+  con.printText(kConsole, kDatumKompilace);
+  con.printText(kConsole, ": "_cp);
+  line(app, texts::kDatumKompilace);
+
+  con.printText(kConsole, "Programoval"_cp);
+  con.printText(kConsole, ": "_cp);
+  con.printText(kConsole, texts::kAutor);
+  con.printText(kConsole, " ("_cp);
+  colour(app, kBrightWhite);
+  con.printText(kConsole, texts::kontaktEmail());
+  normalColour(app);
+  line(app, ")"_cp);
+
+  constexpr std::string_view kPauza = "CTRL + PAUSE = Konec aplikace"_cp;
+  con.moveCursor(2, 81 - static_cast<int>(kPauza.size()));
+  line(app, kPauza);
+
+  repeat(app, "="_cp, 80);
+  con.endLine(kConsole);
+  app.log.line("Konec - tapeta"_cp);
+}
+
+void SplashScreen(App& app) {
+  Console& con = app.con;
+  app.log.line("Procedura - Splash screen"_cp);
+  app.log.line("Začátek - Splash screen"_cp);
+  Tapeta(app);
+  emptyLines(app, 2);
+
+  con.moveCursor(6, 31);
+  line(app, "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█"_cp);
+  con.moveCursor(7, 31);
+  con.printText(kConsole, "█ "_cp);
+  colour(app, kLightBlue);
+  con.printText(kConsole, "P L O V E N K A"_cp);
+  normalColour(app);
+  line(app, " █"_cp);
+  con.moveCursor(8, 31);
+  line(app, "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█"_cp);
+  emptyLines(app, 1);
+
+  con.moveCursor(10, 35);
+  con.printText(kConsole, "Verze"_cp);
+  con.printText(kConsole, ": "_cp);
+  line(app, texts::kVerze);
+  emptyLines(app, 2);
+
+  constexpr std::string_view kPopis =
+      "Po zadání fyziometrických dat aplikace vypočte zda daný člověk může plavat"_cp;
+  con.moveCursor(13, centred(kPopis.size()));
+  con.printText(kConsole, kPopis);
+  line(app, "."_cp);
+  emptyLines(app, 2);
+  emptyLines(app, 1);  // row 16 is kept empty
+  emptyLines(app, 2);
+
+  con.printText(kConsole, "Věnování"_cp);
+  con.printText(kConsole, ": "_cp);
+  colour(app, kLightCyan);
+  con.printText(kConsole, "Všem hezkým ženám a dívkám, kterým Bůh nadělil schopnost plavat"_cp);
+  line(app, "."_cp);
+  normalColour(app);
+  app.log.line("Konec - Splash screen"_cp);
+  emptyLines(app, 3);
+  StiskKlavesy(app);
+}
+
+void About(App& app) {
+  Console& con = app.con;
+  app.log.line("Procedura - About"_cp);
+  Tapeta(app);
+  line(app, texts::kOAplikaci);
+  emptyLines(app, 1);
+
+  struct Column {
+    std::string_view heading;
+    int column;
+    int nickColumn;
+  };
+  constexpr std::string_view kProgramatori = "Programátoři"_cp;
+  constexpr std::string_view kBetatesteri = "Betatestéři"_cp;
+  constexpr std::string_view kDesigneri = "Designéři"_cp;
+  const int nick = static_cast<int>(texts::kAutor.size());
+  const Column columns[] = {
+      {kProgramatori, 1, 1},
+      {kBetatesteri, centred(kBetatesteri.size()), 40 - nick / 2},
+      {kDesigneri, 80 - static_cast<int>(kDesigneri.size()), 81 - nick},
+  };
+  for (const Column& c : columns) {
+    con.moveCursor(6, c.column);
+    con.printText(kConsole, c.heading);
+    line(app, ":"_cp);
+  }
+  for (const Column& c : columns) {
+    con.moveCursor(7, c.column);
+    repeat(app, "-"_cp, static_cast<int>(c.heading.size()) + 1);
+  }
+  for (const Column& c : columns) {
+    con.moveCursor(8, c.nickColumn);
+    con.printText(kConsole, texts::kAutor);
+  }
+  emptyLines(app, 5);
+  con.printText(kConsole, "Děkuji všem, co se podíleli na testování aplikace"_cp);
+  line(app, "."_cp);
+  emptyLines(app, 3);
+  StiskKlavesy(app);
+}
+
+void Konec(App& app) {
+  Console& con = app.con;
+  Projekt& p = app.projekt;
+  app.log.line("Procedura - Konec"_cp);
+  Tapeta(app);
+  emptyLines(app, 1);
+
+  con.printText(kConsole, "Náměty posílejte prosím na e-mail"_cp);
+  con.printText(kConsole, ": "_cp);
+  colour(app, kBrightWhite);
+  line(app, texts::kontaktEmail());
+  normalColour(app);
+  emptyLines(app, 1);
+
+  con.printText(kConsole, "Novou verzi najdete na internetové adrese"_cp);
+  con.printText(kConsole, ": "_cp);
+  colour(app, kBrightWhite);
+  line(app, texts::webAdresa());
+  normalColour(app);
+  emptyLines(app, 3);
+
+  con.printText(kConsole, "Autor děkuje za použití aplikace"_cp);
+  con.printText(kConsole, " "_cp);
+  con.printText(kConsole, texts::kProdukt);
+  con.printText(kConsole, " "_cp);
+  con.printText(kConsole, "a těsí se na shledání u další verze"_cp);
+  line(app, "."_cp);
+  con.moveCursor(20, 1);
+  StiskKlavesy(app);
+
+  app.log.line("* * * Konec aplikace * * *"_cp);
+  app.log.line("Datum ukončení: "_cp, con.dateText(), " / Čas ukončení: "_cp, con.timeText());
+  app.log.line(std::string(69, '='));
+  app.log.line(""_cp);
+
+  if (p.mazatLog == 1) {
+    p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
+    con.closeAllFiles();
+    con.deleteFile(p.nazevSouboru);
+  }
+  con.endProgram();
+}
+
+void StiskKlavesy(App& app) {
+  app.log.line("Procedura - Stisk libovolné klávesy"_cp);
+  app.log.line("Začátek - Stisk klávesy"_cp);
+  line(app, "Stiskněte libovolnou klávesu"_cp);
+  std::string key;
+  while (key.empty()) key = app.con.pollKey();
+  app.log.line("Stisk klávesy - ASCII kód:"_cp,
+               static_cast<std::int16_t>(static_cast<unsigned char>(key[0])));
+  app.log.line("Konec - Stisk klávesy"_cp);
+}
+
+}  // namespace plovenka

@@ -1,0 +1,291 @@
+#include "console/console.h"
+
+#include <sys/time.h>
+
+#include <ctime>
+
+#include "console/arithmetic.h"
+#include "console/cp852.h"
+#include "console/line_editor.h"
+#include "console/number_input.h"
+#include "console/number_text.h"
+
+namespace plovenka {
+
+namespace {
+
+constexpr int kZone = 14;
+
+std::string twoDigits(int v) {
+  return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
+
+}  // namespace
+
+LocalTime systemTime() {
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  std::tm tm{};
+  localtime_r(&tv.tv_sec, &tm);
+  return {tm.tm_year + 1900,
+          tm.tm_mon + 1,
+          tm.tm_mday,
+          tm.tm_hour,
+          tm.tm_min,
+          tm.tm_sec,
+          static_cast<int>(tv.tv_usec / 10000)};
+}
+
+Console::Console(Terminal& terminal, Clock clock) : terminal_(terminal), clock_(std::move(clock)) {}
+
+std::string Console::screenText() const {
+  int last = 0;
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (screen_.at(r, c).ch != ' ') {
+        last = r;
+        break;
+      }
+    }
+  }
+  return screen_.text(last);
+}
+
+void Console::put(std::string_view text) {
+  for (char c : text) screen_.put(static_cast<std::uint8_t>(c));
+  dirty_ = true;
+}
+
+void Console::fit(std::size_t length) {
+  const int left = Screen::kCols - (screen_.col() - 1);
+  if (static_cast<int>(length) > left && screen_.col() != 1) {
+    screen_.newline();
+    dirty_ = true;
+  }
+}
+
+void Console::printItem(int channel, std::string_view text) {
+  if (channel == kConsole) {
+    fit(text.size());
+    put(text);
+    return;
+  }
+  failures_.attempt([&] { channels_.write(channel, text); });
+}
+
+void Console::printText(int channel, std::string_view text) {
+  printItem(channel, text);
+}
+void Console::printNumber(int channel, float value) {
+  printItem(channel, numberText(value));
+}
+void Console::printInteger(int channel, std::int16_t value) {
+  printItem(channel, integerText(value));
+}
+
+void Console::printZone(int channel) {
+  if (channel != kConsole) {
+    failures_.attempt([&] {
+      const int c = channels_.column(channel);
+      channels_.write(channel, std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
+    });
+    return;
+  }
+  const int c = screen_.col() - 1;
+  const int blanks = kZone - c % kZone;
+  if (blanks + kZone <= Screen::kCols - c) {
+    put(std::string(static_cast<std::size_t>(blanks), ' '));
+  } else if (screen_.col() != 1) {
+    screen_.newline();
+    dirty_ = true;
+  }
+}
+
+void Console::endLine(int channel) {
+  if (channel == kConsole) {
+    screen_.newline();
+    dirty_ = true;
+    return;
+  }
+  failures_.attempt([&] { channels_.endLine(channel); });
+}
+
+void Console::moveCursor(std::optional<long double> row, std::optional<long double> col) {
+  failures_.attempt([&] {
+    const int r = row ? roundToInt16(*row) : screen_.row();
+    const int c = col ? roundToInt16(*col) : std::min(screen_.col(), Screen::kCols);
+    if (r < 1 || r > Screen::kRows || c < 1 || c > Screen::kCols) throw Failure{5};
+    screen_.moveTo(r, c);
+    dirty_ = true;
+  });
+}
+
+void Console::setColours(std::optional<long double> fg, std::optional<long double> bg) {
+  failures_.attempt([&] {
+    const int f = fg ? roundToInt16(*fg) : screen_.fg();
+    const int b = bg ? roundToInt16(*bg) : screen_.bg();
+    if (f < 0 || f > 15 || b < 0 || b > 7) throw Failure{5};
+    screen_.setColours(static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(b));
+  });
+}
+
+void Console::clearScreen() {
+  screen_.clear();
+  dirty_ = true;
+}
+
+void Console::showIfChanged() {
+  if (!dirty_) return;
+  terminal_.show(screen_);
+  dirty_ = false;
+}
+
+std::string Console::readLine() {
+  put("? ");
+  LineEditor editor(screen_);
+  for (;;) {
+    showIfChanged();
+    const auto key = terminal_.readKey(true);
+    if (!key) continue;
+    const LineEditor::Step step = editor.feed(*key);
+    dirty_ = true;
+    switch (step) {
+      case LineEditor::Step::Continue:
+        break;
+      case LineEditor::Step::Beep:
+        terminal_.beep();
+        break;
+      case LineEditor::Step::Enter:
+        return editor.text();
+      case LineEditor::Step::Break:
+        breakOut();
+    }
+  }
+}
+
+void Console::breakOut() {
+  if (screen_.col() != 1) screen_.newline();
+  put("*Break*");
+  screen_.newline();
+  showIfChanged();
+  endProgram("*Break*\n");
+}
+
+namespace {
+
+// The lines that the line input prints before it asks again.
+std::string_view faultLine(EntryFault fault) {
+  switch (fault) {
+    case EntryFault::Overflow:
+      return "Overflow";
+    case EntryFault::TypeMismatch:
+      return "Type mismatch";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::string Console::inputText(std::string_view prompt) {
+  for (;;) {
+    put(prompt);
+    TextEntry entry = readTextEntry(readLine());
+    if (entry.fault == EntryFault::None) return std::move(entry.value);
+    screen_.newline();
+    put("Redo from start");
+    screen_.newline();
+  }
+}
+
+float Console::inputNumber(std::string_view prompt) {
+  for (;;) {
+    put(prompt);
+    const NumberEntry entry = readNumberEntry(readLine());
+    if (entry.fault == EntryFault::None) return entry.value;
+    screen_.newline();
+    if (const auto line = faultLine(entry.fault); !line.empty()) {
+      put(line);
+      screen_.newline();
+    }
+    put("Redo from start");
+    screen_.newline();
+  }
+}
+
+std::string Console::pollKey() {
+  showIfChanged();
+  for (;;) {
+    const auto key = terminal_.readKey(false);
+    if (!key) return {};
+    switch (key->kind) {
+      case Key::Kind::Break:
+        continue;  // the break key means nothing while polling
+      case Key::Kind::EndOfInput:
+        breakOut();
+      case Key::Kind::Char:
+        return std::string(1, static_cast<char>(key->code));
+      case Key::Kind::Extended:
+        return std::string{'\0', static_cast<char>(key->code)};
+      case Key::Kind::Unmappable:
+        return std::string{'\0', '\0'};
+    }
+  }
+}
+
+std::string Console::dateText() {
+  const LocalTime t = clock_();
+  return twoDigits(t.month) + '-' + twoDigits(t.day) + '-' + twoDigits(t.year / 100) +
+         twoDigits(t.year % 100);
+}
+
+std::string Console::timeText() {
+  const LocalTime t = clock_();
+  int seconds = (t.hour * 60 + t.minute) * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);
+  seconds %= 24 * 3600;
+  return twoDigits(seconds / 3600) + ':' + twoDigits(seconds / 60 % 60) + ':' +
+         twoDigits(seconds % 60);
+}
+
+void Console::openFile(const std::string& name, int channel, FileMode mode) {
+  failures_.attempt([&] { channels_.open(name, channel, mode); });
+}
+
+void Console::readNumberField(int channel, float& target) {
+  failures_.attempt([&] { target = channels_.readNumberField(channel); });
+}
+
+void Console::readTextField(int channel, std::string& target) {
+  failures_.attempt([&] { target = channels_.readTextField(channel); });
+}
+
+void Console::closeFile(int channel) {
+  failures_.attempt([&] { channels_.close(channel); });
+}
+
+void Console::closeAllFiles() {
+  channels_.closeAll();
+}
+
+void Console::deleteFile(const std::string& name) {
+  failures_.attempt([&] { plovenka::deleteFile(name); });
+}
+
+void Console::runCommand(const std::vector<std::string>& argv) {
+  failures_.attempt([&] {
+    terminal_.suspend();
+    struct Resume {
+      Terminal& t;
+      ~Resume() { t.resume(); }
+    } resume{terminal_};
+    runProgram(argv);
+  });
+  dirty_ = true;
+}
+
+void Console::endProgram(std::string farewell) {
+  channels_.closeAll();
+  throw ProgramEnd{std::move(farewell)};
+}
+
+}  // namespace plovenka

@@ -1,0 +1,101 @@
+#pragma once
+// The console and text-file layer: the 80x25 console with its print items and
+// line input, key polling, date and time texts, numbered file channels,
+// deleting files, running a program, and ending the program. Every fallible
+// operation here is carried out through the installed failure handler.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/channels.h"
+#include "console/cp852.h"
+#include "console/failure.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace plovenka {
+
+inline constexpr int kConsole = 0;  // channel 0 is the console
+
+struct LocalTime {
+  int year = 2004, month = 12, day = 3;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+using Clock = std::function<LocalTime()>;
+LocalTime systemTime();
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal, Clock clock = systemTime);
+
+  FailurePath& failures() { return failures_; }
+  const Screen& screen() const { return screen_; }
+  Terminal& terminal() { return terminal_; }
+  // The console's text down to its last non-blank row, as UTF-8 lines: what a
+  // user must still read after the program has ended.
+  std::string screenText() const;
+
+  // Print items. On channel 0 they obey the fit rule; on a file channel they
+  // write exactly the same characters with no row width.
+  void printText(int channel, std::string_view text);
+  void printNumber(int channel, float value);
+  void printInteger(int channel, std::int16_t value);
+  void printZone(int channel);  // the comma-separated print: pad to the next 14-column zone
+  void endLine(int channel);
+
+  // An omitted argument keeps the current row, column or colour. Computed
+  // arguments are rounded to a whole number first; outside row 1..25,
+  // column 1..80, foreground 0..15, background 0..7 the failure is code 5.
+  void moveCursor(std::optional<long double> row, std::optional<long double> col);
+  void setColours(std::optional<long double> fg, std::optional<long double> bg);
+  void clearScreen();
+
+  // The line input: prompt, "? ", an edited line, and its own retry dialogue.
+  std::string inputText(std::string_view prompt);
+  float inputNumber(std::string_view prompt);
+
+  // The next waiting key without echo: "" when none waits, one character, or
+  // a zero character and the scan code for an extended key. Never waits.
+  std::string pollKey();
+
+  std::string dateText();  // "MM-DD-YYYY"
+  std::string timeText();  // "HH:MM:SS", seconds rounded from hundredths
+
+  // `name` is read anew on every retry, so pass the variable that the failure
+  // handler may change. A skipped read leaves `target` as it was.
+  void openFile(const std::string& name, int channel, FileMode mode);
+  void readNumberField(int channel, float& target);
+  void readTextField(int channel, std::string& target);
+  void closeFile(int channel);
+  void closeAllFiles();
+  void deleteFile(const std::string& name);
+
+  // Runs a program (argv[0] searched in PATH) without a shell and waits for
+  // it, with the terminal in its normal mode meanwhile; redraws afterwards.
+  void runCommand(const std::vector<std::string>& argv);
+
+  // Closes all files and ends the program; `farewell` (UTF-8) is shown on the
+  // terminal once it is restored.
+  [[noreturn]] void endProgram(std::string farewell = {});
+
+ private:
+  void put(std::string_view text);  // raw characters at the cursor
+  void fit(std::size_t length);
+  void printItem(int channel, std::string_view text);
+  std::string readLine();
+  [[noreturn]] void breakOut();
+  void showIfChanged();
+
+  Terminal& terminal_;
+  Clock clock_;
+  Screen screen_;
+  Channels channels_;
+  FailurePath failures_;
+  bool dirty_ = true;
+};
+
+}  // namespace plovenka

@@ -1,0 +1,126 @@
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/shell.h"
+#include "console/cp852.h"
+
+namespace plovenka::testing {
+
+namespace fs = std::filesystem;
+
+WorkingDirectory::WorkingDirectory() {
+  previous_ = fs::current_path().string();
+  std::string templ = (fs::temp_directory_path() / "plovenka-test-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+  fs::current_path(path_);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool fileExists(const std::string& path) {
+  return fs::exists(path);
+}
+
+std::vector<std::string> linesOf(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto end = bytes.find("\r\n", pos);
+    if (end == std::string_view::npos) {
+      lines.push_back(cp852::toUtf8(bytes.substr(pos)) + "<no CR LF>");
+      break;
+    }
+    lines.push_back(cp852::toUtf8(bytes.substr(pos, end - pos)));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+LocalTime testClock() {
+  return {2026, 12, 22, 14, 5, 9, 0};
+}
+
+ProgramRun::ProgramRun(std::string_view keys, std::string_view cfg) : terminal(keys) {
+  if (!cfg.empty()) writeFile("plovenka.cfg", cfg);
+}
+
+std::string ProgramRun::run() {
+  try {
+    runPlovenka(app);
+  } catch (const ProgramEnd& end) {
+    ended = true;
+    return end.farewell;
+  }
+}
+
+void expectScreen(const std::string& dump, const std::string& name) {
+  const std::string path = std::string(PLOVENKA_TEST_DATA) + "/golden/" + name + ".screen";
+  if (const char* update = std::getenv("PLOVENKA_UPDATE_GOLDEN"); update && *update == '1') {
+    fs::create_directories(fs::path(path).parent_path());
+    writeFile(path, dump);
+    return;
+  }
+  const std::string expected = readFile(path);
+  if (expected == dump) return;
+  auto split = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  };
+  const auto got = split(dump), want = split(expected);
+  std::string diff;
+  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+    const std::string g = i < got.size() ? got[i] : "<none>";
+    const std::string w = i < want.size() ? want[i] : "<none>";
+    if (g != w)
+      diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  " + g + "\n";
+  }
+  ADD_FAILURE() << "screen differs from " << path << ":\n" << diff << "\nwhole screen:\n" << dump;
+}
+
+void expectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  const std::size_t n = std::max(actual.size(), expected.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string a = i < actual.size() ? actual[i] : "<none>";
+    const std::string e = i < expected.size() ? expected[i] : "<none>";
+    if (a != e) {
+      std::string context;
+      for (std::size_t k = (i > 3 ? i - 3 : 0); k < std::min(actual.size(), i + 4); ++k) {
+        context += "  " + std::to_string(k + 1) + ": " + actual[k] + "\n";
+      }
+      ADD_FAILURE() << "line " << i + 1 << " differs\n  want: [" << e << "]\n  got:  [" << a
+                    << "]\nactual around it:\n"
+                    << context;
+      return;
+    }
+  }
+}
+
+}  // namespace plovenka::testing

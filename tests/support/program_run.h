@@ -1,0 +1,67 @@
+#pragma once
+// Runs the whole program in-process: a scripted keyboard, the 80x25 model,
+// a temporary working directory with its own plovenka.cfg, a fixed clock.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "console/scripted_terminal.h"
+
+namespace plovenka::testing {
+
+// A fresh temporary directory that becomes the working directory for the
+// object's lifetime; removed with everything in it afterwards.
+class WorkingDirectory {
+ public:
+  WorkingDirectory();
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// Bytes of a file, or "<missing>" when it cannot be read.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
+bool fileExists(const std::string& path);
+
+// A file's CP852 CR LF text as UTF-8 lines (a line without CR LF at the end of
+// the file is reported with a trailing "<no CR LF>").
+std::vector<std::string> linesOf(std::string_view cp852Bytes);
+
+inline constexpr std::string_view kDefaultCfg = "pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n";
+
+// The fixed moment of every test run: 22 December 2026, 14:05:09.
+LocalTime testClock();
+
+struct ProgramRun {
+  explicit ProgramRun(std::string_view keys, std::string_view cfg = kDefaultCfg);
+
+  // Runs the program to its end; returns the farewell text.
+  std::string run();
+
+  WorkingDirectory dir;
+  ScriptedTerminal terminal;
+  Console console{terminal, testClock};
+  Projekt projekt;
+  App app{console, projekt};
+  bool ended = false;
+
+  std::vector<std::string> log() const { return linesOf(readFile("plovenka.log")); }
+  const std::vector<std::string>& snaps() const { return terminal.snapshots(); }
+};
+
+// Compares a screen dump with the golden file tests/golden/<name>.screen;
+// with PLOVENKA_UPDATE_GOLDEN=1 in the environment it writes the file instead.
+void expectScreen(const std::string& dump, const std::string& name);
+
+// Compares lines with an expected list, reporting the first difference.
+void expectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected);
+
+}  // namespace plovenka::testing
