@@ -3,7 +3,12 @@
 #include "app/error_handler.h"
 #include "app/screens.h"
 #include "app/texts.h"
+#include "calc/results.h"
+#include "calc/vypocet.h"
+#include "files/project_file.h"
 #include "input/nulovani.h"
+#include "input/steps.h"
+#include "input/volume.h"
 
 namespace plovenka {
 
@@ -84,7 +89,17 @@ void MenuNovyProjekt(App& app) {
     const std::string choice = app.con.inputText({});
     if (choice == "1") {
       app.log.line("Menu nový projekt - Nové zadání"_cp);
+      HmotnostCloveka(app);
+      GravitacniZrychleni(app);
+      HustotaKapaliny(app);
+      MenuObjem(app);
+      UlozitDoSouboru(app);
+      Vypocet(app);
+      ZobrazitHodnoty(app);
     } else if (choice == "2") {
+      NacistZeSouboru(app);
+      Vypocet(app);
+      ZobrazitHodnoty(app);
     } else if (choice == "3") {
       About(app);
     } else if (choice == "4") {

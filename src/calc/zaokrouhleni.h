@@ -1,0 +1,12 @@
+#pragma once
+// Rounding of `zaokrouhlovana` to five decimal places, with its steps in the run log.
+
+namespace plovenka {
+struct App;
+
+void Zaokrouhleni(App& app);
+
+// Rounds one field in place through `zaokrouhlovana`.
+void zaokrouhlit(App& app, float& field);
+
+}  // namespace plovenka

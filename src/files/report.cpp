@@ -1,0 +1,9 @@
+#include "files/report.h"
+
+#include "app/app.h"
+
+namespace plovenka {
+
+void Protokol(App&) {}  // placeholder until the real procedure lands
+
+}  // namespace plovenka
