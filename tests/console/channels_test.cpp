@@ -1,0 +1,316 @@
+#include "console/channels.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "console/cp852.h"
+#include "console/failure.h"
+#include "temp_dir.h"
+
+namespace plovenka {
+namespace {
+
+using testutil::TempDir;
+
+// The failure code an operation throws, 0 when it succeeds.
+template <class Op>
+int codeOf(Op&& op) {
+  try {
+    op();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+class ChannelsTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Channels channels;
+};
+
+TEST_F(ChannelsTest, OutputWritesTheBytesWithCrLfAndEmptiesAnExistingFile) {
+  dir.write("out.txt", "old content that must go\r\n");
+  channels.open(dir / "out.txt", 1, FileMode::Output);
+  channels.write(1, "Nastavení hmotnosti ="_cp);
+  channels.write(1, " 70 ");
+  channels.endLine(1);
+  channels.endLine(1);
+  channels.write(1, "bez konce");
+  channels.close(1);
+  EXPECT_EQ(dir.read("out.txt"), std::string("Nastavení hmotnosti ="_cp) + " 70 \r\n\r\nbez konce");
+  EXPECT_FALSE(channels.isOpen(1));
+}
+
+TEST_F(ChannelsTest, AnEndedLineIsInTheFileWhileTheChannelIsStillOpen) {
+  channels.open(dir / "log.txt", 100, FileMode::Append);
+  channels.write(100, "first");
+  EXPECT_EQ(dir.read("log.txt"), "");
+  channels.endLine(100);
+  EXPECT_EQ(dir.read("log.txt"), "first\r\n");
+}
+
+TEST_F(ChannelsTest, ColumnCountsCharactersFromCode32SinceTheLineEnd) {
+  channels.open(dir / "c.txt", 1, FileMode::Output);
+  channels.write(1, "ab\x01\tč"_cp);
+  EXPECT_EQ(channels.column(1), 3);
+  channels.write(1, "      ");
+  EXPECT_EQ(channels.column(1), 9);
+  channels.endLine(1);
+  EXPECT_EQ(channels.column(1), 0);
+}
+
+TEST_F(ChannelsTest, AppendCreatesOrContinuesAtTheEndOrAtAFirstCtrlZAmongTheLast128Bytes) {
+  const std::string b127(127, 'b');
+  const std::string b128(128, 'b');
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;
+    std::string after;
+  } cases[] = {
+      {"missing file", std::nullopt, "new\r\n"},
+      {"empty file", "", "new\r\n"},
+      {"existing lines", "old\r\n", "old\r\nnew\r\n"},
+      {"Ctrl+Z at the end", "old\r\n\x1a", "old\r\nnew\r\n"},
+      {"first of several Ctrl+Z", "old\x1a\x1ajunk", "oldnew\r\n"},
+      {"Ctrl+Z the 128th byte from the end", "a\x1a" + b127, "anew\r\n"},
+      {"Ctrl+Z the 129th byte from the end", "\x1a" + b128, "\x1a" + b128 + "new\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) dir.write("a.txt", *c.before);
+    channels.open(dir / "a.txt", 1, FileMode::Append);
+    channels.write(1, "new");
+    channels.endLine(1);
+    channels.close(1);
+    EXPECT_EQ(dir.read("a.txt"), c.after);
+    std::remove((dir / "a.txt").c_str());
+  }
+}
+
+TEST_F(ChannelsTest, BackslashesSeparateDirectoriesAndNamesBecomeUtf8) {
+  ::mkdir((dir / "sub").c_str(), 0777);
+  channels.open(dir.path() + std::string("\\sub\\soubor_ž.txt"_cp), 1, FileMode::Output);
+  channels.write(1, "x");
+  channels.close(1);
+  EXPECT_EQ(dir.read("sub/soubor_ž.txt"), "x");
+  EXPECT_EQ(systemPath("C:\\TEMP\\plovenka.log"), "C:/TEMP/plovenka.log");
+  EXPECT_EQ(systemPath("Vlastní"_cp), "Vlastní");
+}
+
+TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
+  dir.write("plain", "x");
+  ::mkdir((dir / "folder").c_str(), 0777);
+  const std::string longName(300, 'n');
+  struct Case {
+    std::string name;
+    FileMode mode;
+    int code;
+  } cases[] = {
+      {dir / "missing.cfg", FileMode::Input, 53},
+      {dir / "nodir/file.cfg", FileMode::Input, 76},
+      {dir / "nodir/file.txt", FileMode::Output, 76},
+      {dir / "nodir/file.log", FileMode::Append, 76},
+      {dir / "plain/file.txt", FileMode::Input, 76},
+      {dir / "plain/file.txt", FileMode::Output, 76},
+      {"", FileMode::Input, 64},
+      {"", FileMode::Output, 64},
+      {std::string("a\0b", 3), FileMode::Output, 64},
+      {dir / longName, FileMode::Input, 64},
+      {dir / longName, FileMode::Output, 64},
+      {dir / "folder", FileMode::Input, 75},
+      {dir / "folder", FileMode::Output, 75},
+      {dir / "folder", FileMode::Append, 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " mode " + std::to_string(static_cast<int>(c.mode)));
+    EXPECT_EQ(codeOf([&] { channels.open(c.name, 1, c.mode); }), c.code);
+    EXPECT_FALSE(channels.isOpen(1));
+  }
+  EXPECT_FALSE(dir.exists(longName));
+}
+
+TEST_F(ChannelsTest, RefusedAccessGives75) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by file permissions";
+  dir.write("secret", "x");
+  ::chmod((dir / "secret").c_str(), 0);
+  EXPECT_EQ(codeOf([&] { channels.open(dir / "secret", 1, FileMode::Input); }), 75);
+  EXPECT_EQ(codeOf([&] { channels.open(dir / "secret", 1, FileMode::Append); }), 75);
+  ::mkdir((dir / "locked").c_str(), 0777);
+  dir.write("locked/file", "x");
+  ::chmod((dir / "locked").c_str(), 0555);
+  EXPECT_EQ(codeOf([&] { deleteFile(dir / "locked/file"); }), 75);
+  ::chmod((dir / "locked").c_str(), 0777);
+}
+
+TEST_F(ChannelsTest, AChannelIsUsedOnlyAsItWasOpened) {
+  dir.write("in.txt", "1\r\n");
+  channels.open(dir / "in.txt", 101, FileMode::Input);
+  EXPECT_EQ(codeOf([&] { channels.open(dir / "other.txt", 101, FileMode::Output); }), 55);
+  EXPECT_EQ(codeOf([&] { channels.write(101, "x"); }), 54);
+  EXPECT_EQ(codeOf([&] { channels.endLine(101); }), 54);
+  EXPECT_FALSE(dir.exists("other.txt"));
+  EXPECT_EQ(channels.readNumberField(101), 1.0f) << "the refused open left the channel as it was";
+
+  channels.open(dir / "out.txt", 1, FileMode::Output);
+  EXPECT_EQ(codeOf([&] { channels.readNumberField(1); }), 54);
+  EXPECT_EQ(codeOf([&] { channels.readTextField(1); }), 54);
+
+  for (int closed : {0, 2, 256}) {
+    SCOPED_TRACE(closed);
+    EXPECT_EQ(codeOf([&] { channels.write(closed, "x"); }), 52);
+    EXPECT_EQ(codeOf([&] { channels.endLine(closed); }), 52);
+    EXPECT_EQ(codeOf([&] { channels.readTextField(closed); }), 52);
+    EXPECT_EQ(codeOf([&] { channels.column(closed); }), 52);
+    EXPECT_EQ(codeOf([&] { channels.close(closed); }), 0);
+  }
+  EXPECT_EQ(codeOf([&] { channels.open(dir / "x.txt", 0, FileMode::Output); }), 52);
+
+  channels.closeAll();
+  EXPECT_FALSE(channels.isOpen(1));
+  EXPECT_FALSE(channels.isOpen(101));
+  channels.open(dir / "in.txt", 1, FileMode::Input);
+  EXPECT_TRUE(channels.isOpen(1));
+}
+
+TEST_F(ChannelsTest, DiskFullGives61AtTheLineEndAndAtClose) {
+  channels.open("/dev/full", 1, FileMode::Output);
+  channels.write(1, "line");
+  EXPECT_EQ(codeOf([&] { channels.endLine(1); }), 61);
+  EXPECT_EQ(codeOf([&] { channels.close(1); }), 61);
+  EXPECT_FALSE(channels.isOpen(1));
+}
+
+// Lets a file grow to `limit` bytes only: a write beyond it stops there and
+// the next one fails (EFBIG), as on a disk that fills up half-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    set(limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  void set(rlim_t limit) {
+    rlimit now = saved_;
+    now.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &now);
+  }
+  void lift() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};
+
+TEST_F(ChannelsTest, ALineEndRetriedOrGivenUpAfterAPartialWriteLosesAndRepeatsNoByte) {
+  // The line "abc" + CR LF meets a full disk after `limit` bytes. The retried
+  // line end completes it; a line end given up leaves the line open for more
+  // text, except when part of it reached the disk: then it is completed.
+  struct Case {
+    rlim_t limit;
+    bool retry;
+    std::string file;
+  } cases[] = {
+      {0, true, "abc\r\n"},     {2, true, "abc\r\n"},         {3, true, "abc\r\n"},
+      {4, true, "abc\r\n"},     {0, false, "abcdef\r\n"},     {2, false, "abcdef\r\n"},
+      {3, false, "abcdef\r\n"}, {4, false, "abc\r\ndef\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit) + (c.retry ? " retry" : " skip"));
+    channels.open(dir / "r.txt", 1, FileMode::Output);
+    channels.write(1, "abc");
+    {
+      FileSizeLimit full(c.limit);
+      EXPECT_EQ(codeOf([&] { channels.endLine(1); }), 61);
+      EXPECT_EQ(dir.read("r.txt"), std::string("abc\r\n").substr(0, c.limit));
+      full.lift();
+      if (c.retry) {
+        channels.endLine(1);
+      } else {
+        channels.write(1, "def");
+        channels.endLine(1);
+      }
+    }
+    channels.close(1);
+    EXPECT_EQ(dir.read("r.txt"), c.file);
+  }
+}
+
+TEST_F(ChannelsTest, AFailedCloseCountsAsClosedAndARetriedCloseWritesTheRest) {
+  channels.open(dir / "c.txt", 1, FileMode::Output);
+  channels.write(1, "abc");
+  {
+    FileSizeLimit full(1);
+    EXPECT_EQ(codeOf([&] { channels.close(1); }), 61);
+  }
+  EXPECT_FALSE(channels.isOpen(1));
+  EXPECT_EQ(codeOf([&] { channels.write(1, "x"); }), 52);
+  channels.close(1);
+  EXPECT_EQ(dir.read("c.txt"), "abc");
+
+  channels.open(dir / "d.txt", 1, FileMode::Append);
+  channels.write(1, "given up");
+  {
+    FileSizeLimit full(0);
+    EXPECT_EQ(codeOf([&] { channels.close(1); }), 61);
+  }
+  channels.open(dir / "d.txt", 1, FileMode::Append);
+  channels.write(1, "+");
+  channels.close(1);
+  EXPECT_EQ(dir.read("d.txt"), "given up+");
+}
+
+TEST_F(ChannelsTest, DeleteTakesTheNameLiterally) {
+  dir.write("x1", "");
+  dir.write("x2", "");
+  EXPECT_EQ(codeOf([&] { deleteFile(dir / "x?"); }), 53);
+  EXPECT_EQ(codeOf([&] { deleteFile(dir / "*"); }), 53);
+  EXPECT_TRUE(dir.exists("x1"));
+  EXPECT_TRUE(dir.exists("x2"));
+  deleteFile(dir.path() + "\\x1");
+  EXPECT_FALSE(dir.exists("x1"));
+  EXPECT_EQ(codeOf([&] { deleteFile(dir / "x1"); }), 53);
+  EXPECT_EQ(codeOf([&] { deleteFile(dir / "nodir/x2"); }), 76);
+  EXPECT_EQ(codeOf([&] { deleteFile(""); }), 64);
+  EXPECT_EQ(codeOf([&] { deleteFile(dir.path()); }), 75);
+}
+
+TEST(DeleteFile, AProtectedFileGives75EvenForRoot) {
+  // The process file system refuses every unlink, whoever asks.
+  if (::access("/proc/version", F_OK) != 0) GTEST_SKIP() << "no /proc";
+  EXPECT_EQ(codeOf([] { deleteFile("/proc/version"); }), 75);
+}
+
+TEST(RunProgram, WaitsForTheProgramAndFailsWith5WhenItCannotStart) {
+  TempDir dir;
+  runProgram({"true"});
+  runProgram({"false"});
+  runProgram({"sh", "-c", "sleep 0.1; echo done > \"$0\"", dir / "mark"});
+  EXPECT_EQ(dir.read("mark"), "done\n");
+  EXPECT_EQ(codeOf([] { runProgram({"plovenka-no-such-program"}); }), 5);
+  EXPECT_EQ(codeOf([] { runProgram({}); }), 5);
+}
+
+TEST(RunProgram, TheProgramInheritsNoChannel) {
+  TempDir dir;
+  Channels channels;
+  channels.open(dir / "channel.txt", 100, FileMode::Append);
+  runProgram({"sh", "-c", "ls -l /proc/$$/fd > \"$0\"", dir / "fds.txt"});
+  const std::string fds = dir.read("fds.txt");
+  if (fds.empty()) GTEST_SKIP() << "no /proc to list the descriptors";
+  EXPECT_EQ(fds.find("channel.txt"), std::string::npos) << fds;
+}
+
+}  // namespace
+}  // namespace plovenka
