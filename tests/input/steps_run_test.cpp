@@ -1,0 +1,159 @@
+// Whole-program runs through the four input steps of a new calculation: the
+// screens as drawn and the run log line for line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/program_run.h"
+
+namespace plovenka::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const Lines kTapeta = {"Procedura - Tapeta", "Začátek - tapeta", "Konec - tapeta"};
+const Lines kNulovani = {"Procedura - Nulování", "Začátek - Nulování proměn",
+                         "Konec - Nulování proměn"};
+
+// Every run first passes the splash screen's key wait with "s".
+
+// The run log from the main menu's "new project" choice up to the next pass
+// of the main menu, whose Nulovani lines come last.
+Lines newProjectPass(const Lines& log) {
+  const auto from = std::find(log.begin(), log.end(), "Menu nový projekt - Nové zadání");
+  if (from == log.end()) return {"<no new project choice>"};
+  const auto to = std::find(from, log.end(), "Nový projekt");
+  return Lines(from, to);
+}
+
+const Lines kGravitaceZacatek = Lines{"Procedura - Gravitační zrychlení"} + kTapeta;
+const Lines kHustotaZacatek =
+    Lines{"Procedura - hustotakapaliny"} + kTapeta + Lines{"Začátek - Nastavení hustoty kapaliny"};
+const Lines kMenuObjemZacatek =
+    Lines{"Procedura - Menu objem"} + kTapeta + Lines{"Začátek - Menu objem člověka"};
+
+// Typed values of the twenty measurements, in the order asked.
+constexpr const char* kRozmery[] = {"20", "15", "25", "12",  "10", "60", "35", "22", "10", "6",
+                                    "65", "18", "9",  "2.5", "18", "9",  "90", "26", "-4", "0"};
+
+TEST(StepsRun, MeasurementsWithWrongChoicesAndOwnValues) {
+  std::string keys = "s1<Enter>70.5<Snap><Enter>";
+  keys += "x<Enter><Enter>6<Enter>9.7<Snap><Enter>";  // gravity: two wrong choices, then own
+  keys += "01<Enter>5<Enter>1010.5<Snap><Enter>";     // density: a wrong choice, then own
+  keys += "9<Enter>1<Snap><Enter>";                   // volume: a wrong choice, then measurements
+  for (std::size_t i = 0; i < std::size(kRozmery); ++i) {
+    keys += kRozmery[i];
+    if (i + 1 == std::size(kRozmery)) keys += "<Snap>";
+    keys += "<Enter>";
+  }
+  keys += "4<Enter>k";
+  ProgramRun run(keys);
+  run.run();
+  EXPECT_TRUE(run.ended);
+  ASSERT_EQ(run.snaps().size(), 5u);
+  expectScreen(run.snaps()[0], "steps_mass_prompt");
+  expectScreen(run.snaps()[1], "steps_gravity_menu");
+  expectScreen(run.snaps()[2], "steps_density_menu");
+  expectScreen(run.snaps()[3], "steps_volume_menu");
+  expectScreen(run.snaps()[4], "steps_measurements_scrolled");
+
+  const std::string kObjem = "Nastavení objemu člověka - ";
+  expectLines(
+      newProjectPass(run.log()),
+      Lines{"Menu nový projekt - Nové zadání", "Procedura - Hmotnost člověka"} + kTapeta +
+          Lines{"Nastavení hmotnosti = 70.5 "} + kGravitaceZacatek +
+          Lines{"Nastavení gravitačního zrychlení - Špatná volba"} + kTapeta +
+          Lines{"Nastavení gravitačního zrychlení - Špatná volba"} + kTapeta +
+          Lines{"Nastavení gravitačního zrychlení - Vlastní:  9.7 "} + kHustotaZacatek +
+          Lines{"Nastavení hustoty vody - Špatná volba"} + kHustotaZacatek +
+          Lines{"Nastavení hustoty vody - Vlastní:  1010.5 "} + kMenuObjemZacatek +
+          Lines{"Menu objem člověka - Špatná volba"} + kMenuObjemZacatek +
+          Lines{"Procedura - Zadání hodnot objemu lidského těla"} + kTapeta +
+          Lines{
+              kObjem + "Délka hlavy = 20 ",       kObjem + "Délka hlavy - dělení 100 = .2 ",
+              kObjem + "Šířka hlavy = 15 ",       kObjem + "Šířka hlavy - dělení 100= .15 ",
+              kObjem + "Výška hlavy = 25 ",       kObjem + "Výška hlavy - dělení 100 = .25 ",
+              kObjem + "Průměr krku = 12 ",       kObjem + "Průměr krku - dělení 100 = .12 ",
+              kObjem + "Výška krku = 10 ",        kObjem + "Výška krku  - dělení 100= .1 ",
+              kObjem + "Výška těla = 60 ",        kObjem + "Výška těla - dělení 100= .6 ",
+              kObjem + "Šířka těla = 35 ",        kObjem + "Šířka těla - dělení 100 = .35 ",
+              kObjem + "Hloubka těla = 22 ",      kObjem + "Hloubka těla - dělení 100 = .22 ",
+              kObjem + "Průměr ruky - Max = 10 ", kObjem + "Průměr ruky - Max - dělení 100 = .1 ",
+              kObjem + "Průměr ruky - Min = 6 ",  kObjem + "Průměr ruky - Min - dělení 100= .06 ",
+              kObjem + "Délka ruky  = 65 ",       kObjem + "Délka ruky - dělení 100 = .65 ",
+              kObjem + "Délka dlaně  = 18 ",      kObjem + "Délka dlaně - dělení 100 = .18 ",
+              kObjem + "Šířka dlaně  = 9 ",       kObjem + "Šířka dlaně - dělení 100 = .09 ",
+              kObjem + "Výška dlaně  = 2.5 ",     kObjem + "Výška dlaně - dělení 100  = .025 ",
+              kObjem + "Průměr nohy - Max = 18 ", kObjem + "Průměr nohy - Max - dělení 100 = .18 ",
+              kObjem + "Průměr nohy - Min = 9 ",  kObjem + "Průměr nohy - Min - dělení 100 = .09 ",
+              kObjem + "Délka nohy = 90 ",        kObjem + "Délka nohy - dělení 100 = .9 ",
+              kObjem + "Délka chodidla = 26 ",    kObjem + "Délka chodidla - dělení 100 = .26 ",
+              kObjem + "Šířka chodidla =-4 ",     kObjem + "Šířka chodidla - dělení 100=-.04 ",
+              kObjem + "Výška chodidla = 0 ",     kObjem + "Výška chodidla - dělení 100= 0 ",
+          } +
+          kNulovani);
+}
+
+TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
+  ProgramRun run(
+      "s1<Enter>80<Enter>"
+      "01<Enter>1<Enter>"  // gravity: a wrong choice, then 9.806 65
+      "<Enter>4<Enter>"    // density: an empty line is a wrong choice, then 1105,34
+      "1.0<Enter>2<Enter>0.07<Snap><Enter>"  // volume: a wrong choice, then the direct volume
+      "4<Enter>k");
+  run.run();
+  EXPECT_TRUE(run.ended);
+  ASSERT_EQ(run.snaps().size(), 1u);
+  expectScreen(run.snaps()[0], "steps_direct_volume");
+  expectLines(newProjectPass(run.log()),
+              Lines{"Menu nový projekt - Nové zadání", "Procedura - Hmotnost člověka"} + kTapeta +
+                  Lines{"Nastavení hmotnosti = 80 "} + kGravitaceZacatek +
+                  Lines{"Nastavení gravitačního zrychlení - Špatná volba"} + kTapeta +
+                  Lines{"Nastavení gravitačního zrychlení = 9.80665"} + kHustotaZacatek +
+                  Lines{"Nastavení hustoty vody - Špatná volba"} + kHustotaZacatek +
+                  Lines{"Nastavení hustoty vody - 1105,34"} + kMenuObjemZacatek +
+                  Lines{"Menu objem člověka - Špatná volba"} + kMenuObjemZacatek +
+                  Lines{"Menu objem člověka - Vlastní objem"} + kNulovani);
+}
+
+// Konec in a step menu ends the program at once; what the earlier steps
+// stored is still in the record, since no pass of the main menu follows.
+TEST(StepsRun, KonecInEveryStepMenuEndsTheProgram) {
+  struct Case {
+    std::string keys;
+    std::string logLine;
+    float Projekt::*lastStored;
+    float value;
+  };
+  const Case cases[] = {
+      {"s1<Enter>70<Enter>7<Enter>k", "Nastavení gravitačního zrychlení - Konec aplikace",
+       &Projekt::hmotnost, 70.0f},
+      {"s1<Enter>70<Enter>1<Enter>6<Enter>k", "Nastavení hustoty vody - Konec aplikace",
+       &Projekt::gravitacniZrychleni, 9.80665f},
+      {"s1<Enter>70<Enter>1<Enter>1<Enter>3<Enter>k", "Menu objem člověka - Konec aplikace",
+       &Projekt::hustotaVody, 998.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    ProgramRun run(c.keys);
+    run.run();
+    EXPECT_TRUE(run.ended);
+    EXPECT_TRUE(run.terminal.finished());
+    EXPECT_EQ(run.projekt.*c.lastStored, c.value);
+    const Lines log = run.log();
+    const auto at = std::find(log.begin(), log.end(), c.logLine);
+    ASSERT_NE(at, log.end());
+    ASSERT_LT(at + 1, log.end());
+    EXPECT_EQ(at[1], "Procedura - Konec");
+    EXPECT_EQ(log.end()[-4], "* * * Konec aplikace * * *");
+  }
+}
+
+}  // namespace
+}  // namespace plovenka::testing
