@@ -102,9 +102,9 @@ TEST(StepsRun, MeasurementsWithWrongChoicesAndOwnValues) {
 
 TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
   ProgramRun run(
-      "s1<Enter>80<Enter>"
-      "01<Enter>1<Enter>"  // gravity: a wrong choice, then 9.806 65
-      "<Enter>4<Enter>"    // density: an empty line is a wrong choice, then 1105,34
+      "s1<Enter>80kg<Enter>80<Enter>"  // the line input asks again; the step logs once
+      "01<Enter>1<Enter>"              // gravity: a wrong choice, then 9.806 65
+      "<Enter>4<Enter>"                // density: an empty line is a wrong choice, then 1105,34
       "1.0<Enter>2<Enter>0.07<Snap><Enter>"  // volume: a wrong choice, then the direct volume
       "4<Enter>k");
   run.run();
