@@ -129,8 +129,8 @@ std::string fileName(int code, const std::string& message) {
 const std::string kUnknown5 =
     "Číslo chyby:  5\n"
     "V aplikaci Plovenka nastala neznámá chyba. Kód chyby: 5\n"
-    "Pokud se chyba opakuje, pošlete prosím soubor plovenka.log autorovi (autor@example.com) na r\n"
-    "ozbor.\n"
+    "Pokud se chyba opakuje, pošlete prosím soubor plovenka.log autorovi (autor@examp\n"
+    "le.com) na rozbor.\n"
     "\n";
 
 INSTANTIATE_TEST_SUITE_P(
