@@ -15,19 +15,18 @@ namespace plovenka::testing {
 
 namespace fs = std::filesystem;
 
-WorkingDirectory::WorkingDirectory() {
-  previous_ = fs::current_path().string();
-  std::string templ = (fs::temp_directory_path() / "plovenka-test-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-  fs::current_path(path_);
+WorkingDirectory::WorkingDirectory() : previous_(fs::current_path().string()) {
+  fs::current_path(dir_.path());
 }
 
 WorkingDirectory::~WorkingDirectory() {
   std::error_code ec;
   fs::current_path(previous_, ec);
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path_, ec);
+  // A test may have taken write access away from a directory inside.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.path(), ec)) {
+    if (entry.is_directory(ec))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
 }
 
 std::string readFile(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "console/scripted_terminal.h"
+#include "temp_dir.h"
 
 namespace plovenka::testing {
 
@@ -19,10 +20,10 @@ class WorkingDirectory {
   ~WorkingDirectory();
   WorkingDirectory(const WorkingDirectory&) = delete;
   WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
 
  private:
-  std::string path_;
+  testutil::TempDir dir_;
   std::string previous_;
 };
 
