@@ -171,6 +171,13 @@ class HeldSignals {
 
 enum class Input { Ready, Timeout, Interrupted, Gone };
 
+bool sameRow(const Screen& a, const Screen& b, int row) {
+  for (int c = 1; c <= Screen::kCols; ++c) {
+    if (!(a.at(row, c) == b.at(row, c))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct CursesTerminal::State {
@@ -216,28 +223,37 @@ struct CursesTerminal::State {
     return 0;
   }
 
-  void put(int row, int col, const Cell& cell) {
-    const wchar_t text[2] = {shown[cell.ch], L'\0'};
-    attr_t attr = A_NORMAL;
-    short pair = 0;
-    if (colour) {
-      CellColour c;
-      if (text[0] == L' ') {
-        // A blank shows only its background; giving every blank of one
-        // background the same pair spares redrawing it when the text colour
-        // differs.
-        c = term::cellColour(7, cell.bg, sixteen);
-        if (pair0Set && c.bg == pair0.bg) c.fg = pair0.fg;
-        c.bold = false;
-      } else {
-        c = term::cellColour(cell.fg, cell.bg, sixteen);
-      }
-      pair = pairFor(c.fg, c.bg);
-      if (c.bold) attr |= A_BOLD;
+  // The colours of a blank of background `bg` that stands alone: one pair per
+  // background, pair 0 for its background, so that a blank is not redrawn
+  // for a text colour it does not show and curses can clear whole stretches.
+  CellColour blankColour(std::uint8_t bg) const {
+    CellColour c = term::cellColour(7, bg, sixteen);
+    if (pair0Set && c.bg == pair0.bg) c.fg = pair0.fg;
+    return c;
+  }
+
+  // Writes row `row` of the model into stdscr.
+  void putRow(int row, const Screen& screen) {
+    std::array<CellColour, Screen::kCols> colours{};
+    std::array<bool, Screen::kCols> blank{};
+    for (int c = 0; c < Screen::kCols; ++c) {
+      const Cell& cell = screen.at(row, c + 1);
+      blank[c] = shown[cell.ch] == L' ';
+      colours[c] = blank[c] ? blankColour(cell.bg) : term::cellColour(cell.fg, cell.bg, sixteen);
     }
-    cchar_t out;
-    setcchar(&out, text, attr, pair, nullptr);
-    mvwadd_wch(stdscr, row - 1, col - 1, &out);
+    if (colour) term::adoptShortGaps(colours, blank);
+    for (int c = 0; c < Screen::kCols; ++c) {
+      const wchar_t text[2] = {shown[screen.at(row, c + 1).ch], L'\0'};
+      attr_t attr = A_NORMAL;
+      short pair = 0;
+      if (colour) {
+        pair = pairFor(colours[c].fg, colours[c].bg);
+        if (colours[c].bold) attr |= A_BOLD;
+      }
+      cchar_t out;
+      setcchar(&out, text, attr, pair, nullptr);
+      mvwadd_wch(stdscr, row - 1, c, &out);
+    }
   }
 
   void setCursor(bool visible) {
@@ -412,10 +428,7 @@ void CursesTerminal::draw(const Screen& screen) {
   }
   const int shownRows = std::min(rows, Screen::kRows);
   for (int r = 1; r <= shownRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      const Cell& cell = screen.at(r, c);
-      if (s.full || !(cell == s.model.at(r, c))) s.put(r, c, cell);
-    }
+    if (s.full || !sameRow(screen, s.model, r)) s.putRow(r, screen);
   }
   if (&screen != &s.model) s.model = screen;
   s.haveModel = true;

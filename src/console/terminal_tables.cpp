@@ -1,5 +1,6 @@
 #include "console/terminal_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -199,6 +200,24 @@ CellColour cellColour(std::uint8_t pcFg, std::uint8_t pcBg, bool sixteenColours)
   const short bg = kPcToAnsi[pcBg & 7];
   if (sixteenColours) return {static_cast<short>(bright ? base + ansi::kBright : base), bg, false};
   return {base, bg, bright};
+}
+
+void adoptShortGaps(std::span<CellColour> colours, std::span<const bool> blank) {
+  constexpr std::size_t kShortGap = 8;
+  const std::size_t n = std::min(colours.size(), blank.size());
+  for (std::size_t i = 1; i < n;) {
+    if (!blank[i] || blank[i - 1]) {
+      ++i;
+      continue;
+    }
+    const CellColour before = colours[i - 1];
+    std::size_t j = i;
+    while (j < n && blank[j] && colours[j].bg == before.bg) ++j;
+    if (j < n && !blank[j] && j - i <= kShortGap && colours[j] == before) {
+      for (std::size_t k = i; k < j; ++k) colours[k] = before;
+    }
+    i = std::max(j, i + 1);
+  }
 }
 
 char32_t glyph(std::uint8_t byte) {

@@ -39,6 +39,11 @@ struct CellColour {
 // The curses colours of PC foreground 0..15 on PC background 0..7.
 CellColour cellColour(std::uint8_t pcFg, std::uint8_t pcBg, bool sixteenColours);
 
+// Gives a few blanks between two stretches of text in the same colours those
+// colours (the colours of a row, with the blanks marked): writing the blanks
+// costs a byte each, a colour change there and back about twenty.
+void adoptShortGaps(std::span<CellColour> colours, std::span<const bool> blank);
+
 // The character a CP852 byte shows as: byte 0 a blank, bytes 1..31 and 127 the
 // classic PC glyphs, the soft hyphen a plain hyphen (terminals disagree on its
 // width), every other byte its CP852 character.

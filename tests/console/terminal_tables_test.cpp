@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/cp852.h"
 
@@ -39,6 +41,39 @@ TEST(TerminalTables, PcColoursMapOntoCursesOrder) {
     EXPECT_EQ(cellColour(c.fg, c.bg, c.sixteen), c.want)
         << "fg " << int{c.fg} << " bg " << int{c.bg} << (c.sixteen ? " (16)" : " (8)");
   }
+}
+
+// A row of cells written as letters: t and o text in two colours on blue,
+// '.' a blank on blue, 'r' a blank on red.
+constexpr CellColour kText{ansi::kCyan, ansi::kBlue, false};
+constexpr CellColour kOther{ansi::kYellow, ansi::kBlue, true};
+constexpr CellColour kBlank{ansi::kWhite, ansi::kBlue, false};
+constexpr CellColour kRedBlank{ansi::kWhite, ansi::kRed, false};
+
+std::string adoptedRow(std::string_view pattern) {
+  std::vector<CellColour> colours;
+  std::unique_ptr<bool[]> blank(new bool[pattern.size()]);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char p = pattern[i];
+    colours.push_back(p == 't' ? kText : p == 'o' ? kOther : p == '.' ? kBlank : kRedBlank);
+    blank[i] = p == '.' || p == 'r';
+  }
+  adoptShortGaps(colours, std::span<const bool>(blank.get(), pattern.size()));
+  std::string out;
+  for (const CellColour& c : colours) {
+    out += c == kText ? 't' : c == kOther ? 'o' : c == kBlank ? '.' : 'r';
+  }
+  return out;
+}
+
+TEST(TerminalTables, ShortBlankGapsInsideTextTakeTheTextColours) {
+  EXPECT_EQ(adoptedRow("tt.tt"), "ttttt");
+  EXPECT_EQ(adoptedRow("t........t"), "tttttttttt");    // 8 blanks
+  EXPECT_EQ(adoptedRow("t.........t"), "t.........t");  // 9 blanks: a jump is cheaper
+  EXPECT_EQ(adoptedRow("t.t.o.o"), "ttt.ooo");          // different colours on either side
+  EXPECT_EQ(adoptedRow("t.r.t"), "t.r.t");              // another background in the gap
+  EXPECT_EQ(adoptedRow("..t..t.."), "..tttt..");        // leading and trailing blanks stay
+  EXPECT_EQ(adoptedRow(""), "");
 }
 
 TEST(TerminalTables, TypedCharactersBecomeCp852Keys) {
