@@ -50,7 +50,7 @@ volatile sig_atomic_t gInputGone = 0;
 extern "C" void onInterrupt(int) {
   gBreakPending = 1;
 }
-extern "C" void onHangup(int) {
+extern "C" void onEndSignal(int) {
   gInputGone = 1;
 }
 
@@ -320,7 +320,7 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
   // to us (it takes only signals that nobody handles).
   for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
     struct sigaction action {};
-    action.sa_handler = kFlagSignals[i] == SIGINT ? onInterrupt : onHangup;
+    action.sa_handler = kFlagSignals[i] == SIGINT ? onInterrupt : onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocked wait must wake up
     sigaction(kFlagSignals[i], &action, &s.previousHandlers[i]);
