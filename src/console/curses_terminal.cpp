@@ -1,1 +1,597 @@
-// The ncursesw backend comes here.
+#include "console/curses_terminal.h"
+
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "console/cp852.h"
+#include "console/terminal_tables.h"
+
+// Curses' function-like macros (clear, move, erase, refresh ...) would collide
+// with ordinary names; the functions behind them remain.
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace plovenka {
+
+namespace {
+
+using term::CellColour;
+
+constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everything
+constexpr int kMinCols = Screen::kCols;
+constexpr int kPollIdleMs = 10;
+constexpr int kEscDelayMs = 25;
+
+constexpr std::string_view kSmallNotice =
+    "Zvětšete prosím okno terminálu alespoň na 80 × 24 znaků."_cp;
+
+// --- Signals: the handlers only set flags; readKey acts on them. -------------
+
+volatile sig_atomic_t gBreakPending = 0;
+volatile sig_atomic_t gInputGone = 0;
+
+extern "C" void onInterrupt(int) {
+  gBreakPending = 1;
+}
+extern "C" void onEndSignal(int) {
+  gInputGone = 1;
+}
+
+constexpr std::array<int, 3> kFlagSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// --- Restoring the terminal when the program dies on a fault. ---------------
+// Only async-signal-safe calls: the terminal modes saved at start-up and a
+// reset sequence prepared then, written with write(2).
+
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct CrashRestore {
+  termios modes{};
+  bool haveModes = false;
+  char reset[256]{};
+  std::size_t resetLength = 0;
+  std::array<struct sigaction, kCrashSignals.size()> previous{};
+};
+CrashRestore gCrash;
+
+extern "C" void onCrash(int sig) {
+  if (gCrash.resetLength > 0) {
+    [[maybe_unused]] const auto n = write(STDOUT_FILENO, gCrash.reset, gCrash.resetLength);
+  }
+  if (gCrash.haveModes) tcsetattr(STDOUT_FILENO, TCSANOW, &gCrash.modes);
+  // Hand the signal on to whoever had it before.
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (kCrashSignals[i] == sig) sigaction(sig, &gCrash.previous[i], nullptr);
+  }
+  raise(sig);
+}
+
+// Whether curses mode is on, for the exit path.
+bool gCursesActive = false;
+bool gInstanceExists = false;
+
+void restoreAtExit() {
+  if (gCursesActive) {
+    endwin();
+    gCursesActive = false;
+  }
+}
+
+// Appends a terminfo string without its padding marks ($<5> and the like).
+void appendCapability(std::string& out, const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  for (; *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* close = std::strchr(s, '>');
+      if (close) {
+        s = close;
+        continue;
+      }
+    }
+    out += *s;
+  }
+}
+
+// --- Locale. -----------------------------------------------------------------
+
+bool utf8Now() {
+  return term::isUtf8Codeset(nl_langinfo(CODESET));
+}
+
+void settleLocale() {
+  const char* user = std::setlocale(LC_ALL, "");
+  if (!utf8Now()) {
+    // A locale that does not exist, or the plain C one, says nothing about the
+    // terminal, and terminals today speak UTF-8. A working 8-bit locale is the
+    // user's word about the terminal and stays.
+    const std::string_view codeset = nl_langinfo(CODESET);
+    const bool plain = user == nullptr || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+                       codeset == "US-ASCII";
+    if (plain) {
+      const std::string before = std::setlocale(LC_CTYPE, nullptr);
+      bool found = false;
+      for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) && utf8Now()) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) std::setlocale(LC_CTYPE, before.c_str());
+    }
+  }
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+// Whether the current character set can show a character in one column.
+bool showable(char32_t ch) {
+  char buf[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const auto wc = static_cast<wchar_t>(ch);
+  return std::wcrtomb(buf, wc, &state) != static_cast<std::size_t>(-1) && wcwidth(wc) == 1;
+}
+
+// --- Input. ------------------------------------------------------------------
+
+// Holds back the signals readKey reacts to, so that one arriving between the
+// check of the flags and the wait cannot be missed: the wait lets them in.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kFlagSignals) sigaddset(&set, sig);
+    sigaddset(&set, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  const sigset_t& previous() const { return previous_; }
+
+ private:
+  sigset_t previous_;
+};
+
+enum class Input { Ready, Timeout, Interrupted, Gone };
+
+bool sameRow(const Screen& a, const Screen& b, int row) {
+  for (int c = 1; c <= Screen::kCols; ++c) {
+    if (!(a.at(row, c) == b.at(row, c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct CursesTerminal::State {
+  SCREEN* screen = nullptr;
+  Screen model;  // what stdscr holds (when `notice` is off and `full` is off)
+  bool haveModel = false;
+  bool full = true;  // the next draw writes every cell
+  bool notice = false;
+
+  bool colour = false;
+  bool sixteen = false;
+  // Colour pair 0 is what curses returns to after every update. Giving it the
+  // current colours of the model, where a typed character is echoed, makes an
+  // echo cost one byte instead of two colour changes around it.
+  bool pair0Movable = false;
+  bool pair0Set = false;
+  CellColour pair0;
+  std::array<std::array<short, 8>, 16> pairs{};  // by curses foreground and background
+  int nextPair = 1;
+
+  int cursor = -1;  // the cursor visibility last set; -1 unknown
+  bool suspended = false;
+  bool ended = false;
+  int emptyReads = 0;
+
+  std::array<wchar_t, 256> shown{};  // the character each CP852 byte shows as
+  std::unordered_map<int, Key> keys;
+  std::array<struct sigaction, kFlagSignals.size()> previousHandlers{};
+
+  short pairFor(short fg, short bg) {
+    if (pair0Set && fg == pair0.fg && bg == pair0.bg) return 0;
+    short& pair = pairs[fg][bg];
+    if (pair != 0) return pair;
+    if (nextPair < COLOR_PAIRS && nextPair <= SHRT_MAX &&
+        init_pair(static_cast<short>(nextPair), fg, bg) == OK) {
+      pair = static_cast<short>(nextPair++);
+      return pair;
+    }
+    // Out of pairs: one with the same background keeps at least that right.
+    for (const auto& byFg : pairs) {
+      if (byFg[bg] != 0) return byFg[bg];
+    }
+    return 0;
+  }
+
+  // The colours of a blank of background `bg` that stands alone: one pair per
+  // background, pair 0 for its background, so that a blank is not redrawn
+  // for a text colour it does not show and curses can clear whole stretches.
+  CellColour blankColour(std::uint8_t bg) const {
+    CellColour c = term::cellColour(7, bg, sixteen);
+    if (pair0Set && c.bg == pair0.bg) c.fg = pair0.fg;
+    return c;
+  }
+
+  // Writes row `row` of the model into stdscr.
+  void putRow(int row, const Screen& screen) {
+    std::array<CellColour, Screen::kCols> colours{};
+    std::array<bool, Screen::kCols> blank{};
+    for (int c = 0; c < Screen::kCols; ++c) {
+      const Cell& cell = screen.at(row, c + 1);
+      blank[c] = shown[cell.ch] == L' ';
+      colours[c] = blank[c] ? blankColour(cell.bg) : term::cellColour(cell.fg, cell.bg, sixteen);
+    }
+    if (colour) term::adoptShortGaps(colours, blank);
+    for (int c = 0; c < Screen::kCols; ++c) {
+      const wchar_t text[2] = {shown[screen.at(row, c + 1).ch], L'\0'};
+      attr_t attr = A_NORMAL;
+      short pair = 0;
+      if (colour) {
+        pair = pairFor(colours[c].fg, colours[c].bg);
+        if (colours[c].bold) attr |= A_BOLD;
+      }
+      cchar_t out;
+      setcchar(&out, text, attr, pair, nullptr);
+      mvwadd_wch(stdscr, row - 1, c, &out);
+    }
+  }
+
+  void setCursor(bool visible) {
+    const int want = visible ? 1 : 0;
+    if (cursor == want) return;
+    curs_set(want);
+    cursor = want;
+  }
+
+  // Gives colour pair 0 the model's current colours. Cells drawn under the
+  // old meaning would now show wrongly, so the whole screen is repainted.
+  void movePair0(const Screen& screen) {
+    if (!pair0Movable) return;
+    CellColour want = term::cellColour(screen.fg(), screen.bg(), sixteen);
+    want.bold = false;
+    if (pair0Set && want == pair0) return;
+    if (assume_default_colors(want.fg, want.bg) != OK) {
+      pair0Movable = false;
+      return;
+    }
+    pair0 = want;
+    pair0Set = true;
+    full = true;
+    clearok(curscr, TRUE);
+  }
+
+  // Waits up to `timeoutMs` (forever when negative) for standard input.
+  Input waitForInput(int timeoutMs, const sigset_t& letThrough) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    const int n = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
+                          timeoutMs < 0 ? nullptr : &timeout, &letThrough);
+    if (n < 0) return errno == EINTR ? Input::Interrupted : Input::Gone;
+    if (n == 0) {
+      emptyReads = 0;
+      return Input::Timeout;
+    }
+    // Readable with nothing to read is the end: a hung-up terminal, a closed
+    // pipe, the end of a file.
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0)
+      return waiting > 0 ? Input::Ready : Input::Gone;
+    // Where the count is not known (/dev/null), curses finding nothing twice
+    // over is the sign.
+    return ++emptyReads >= 2 ? Input::Gone : Input::Ready;
+  }
+};
+
+CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
+  if (gInstanceExists) throw std::runtime_error("the terminal is already in use");
+  State& s = *state_;
+
+  settleLocale();
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    const char32_t g = term::glyph(b);
+    s.shown[b] =
+        showable(g) ? static_cast<wchar_t>(g) : static_cast<wchar_t>(term::asciiLookalike(b));
+  }
+
+  // Installed before curses starts, so that curses leaves SIGINT and SIGTERM
+  // to us (it takes only signals that nobody handles).
+  for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = kFlagSignals[i] == SIGINT ? onInterrupt : onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked wait must wake up
+    sigaction(kFlagSignals[i], &action, &s.previousHandlers[i]);
+  }
+  gBreakPending = 0;
+  gInputGone = 0;
+
+  gCrash.haveModes = tcgetattr(STDOUT_FILENO, &gCrash.modes) == 0;
+  s.screen = newterm(nullptr, stdout, stdin);
+  if (s.screen == nullptr) {
+    for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
+      sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
+    }
+    const char* name = std::getenv("TERM");
+    throw std::runtime_error(name ? std::string("cannot use the terminal \"") + name + "\""
+                                  : std::string("TERM is not set"));
+  }
+  gInstanceExists = true;
+  gCursesActive = true;
+  static const bool exitHookSet = std::atexit(restoreAtExit) == 0;
+  (void)exitHookSet;
+
+  raw();  // Ctrl+C arrives as a key
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // readKey does its own waiting
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+
+  if (has_colors() && start_color() == OK) {
+    s.colour = true;
+    s.sixteen = COLORS >= 16;
+    s.pair0Movable = true;
+  }
+
+  // Keys by the terminal's own description; unmodified keys first, so that a
+  // modified key sharing their sequence does not take it over.
+  for (const term::KeyCap& cap : term::keyCaps()) {
+    const char* sequence = tigetstr(cap.name);
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+    const int code = key_defined(sequence);
+    if (code > 0) s.keys.try_emplace(code, cap.key);
+  }
+  s.keys.try_emplace(KEY_ENTER, Key::character(ctl::kEnter));
+  s.keys.try_emplace(KEY_BACKSPACE, Key::character(ctl::kBackspace));
+
+  std::string reset;
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) appendCapability(reset, name);
+  reset += "\r\n";
+  gCrash.resetLength = std::min(reset.size(), sizeof gCrash.reset);
+  std::memcpy(gCrash.reset, reset.data(), gCrash.resetLength);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = onCrash;
+    sigemptyset(&action.sa_mask);
+    sigaction(kCrashSignals[i], &action, &gCrash.previous[i]);
+  }
+}
+
+CursesTerminal::~CursesTerminal() {
+  State& s = *state_;
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    sigaction(kCrashSignals[i], &gCrash.previous[i], nullptr);
+  }
+  if (!s.suspended) endwin();
+  gCursesActive = false;
+  delscreen(s.screen);
+  for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
+    sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
+  }
+  gBreakPending = 0;
+  gInputGone = 0;
+  gInstanceExists = false;
+}
+
+void CursesTerminal::show(const Screen& screen) {
+  draw(screen);
+}
+
+void CursesTerminal::draw(const Screen& screen) {
+  State& s = *state_;
+  if (s.suspended) {
+    // Drawing takes the terminal back (curses does so on the next update).
+    s.suspended = false;
+    gCursesActive = true;
+  }
+  s.movePair0(screen);
+  const int rows = getmaxy(stdscr);
+  const int cols = getmaxx(stdscr);
+  if (rows < kMinRows || cols < kMinCols) {
+    if (&screen != &s.model) s.model = screen;
+    s.haveModel = true;
+    s.full = true;  // stdscr does not hold the model
+    if (s.notice) {
+      wrefresh(stdscr);
+    } else {
+      drawNotice();
+    }
+    return;
+  }
+  if (s.notice) {
+    s.notice = false;
+    s.full = true;
+    werase(stdscr);
+  }
+  const int shownRows = std::min(rows, Screen::kRows);
+  for (int r = 1; r <= shownRows; ++r) {
+    if (s.full || !sameRow(screen, s.model, r)) s.putRow(r, screen);
+  }
+  if (&screen != &s.model) s.model = screen;
+  s.haveModel = true;
+  s.full = false;
+  s.setCursor(screen.cursorVisible());
+  // Column 81 (past the end of the row) shows at column 80.
+  wmove(stdscr, std::min(screen.row(), shownRows) - 1, std::min(screen.col(), Screen::kCols) - 1);
+  wrefresh(stdscr);
+}
+
+void CursesTerminal::drawNotice() {
+  State& s = *state_;
+  werase(stdscr);
+  const int rows = getmaxy(stdscr);
+  const int cols = getmaxx(stdscr);
+  const auto lines = term::wrapWords(kSmallNotice, cols);
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
+    for (int j = 0; j < static_cast<int>(lines[i].size()); ++j) {
+      const wchar_t text[2] = {s.shown[static_cast<std::uint8_t>(lines[i][j])], L'\0'};
+      cchar_t out;
+      setcchar(&out, text, A_NORMAL, 0, nullptr);
+      mvwadd_wch(stdscr, i, j, &out);
+    }
+  }
+  s.notice = true;
+  s.setCursor(false);
+  wrefresh(stdscr);
+}
+
+void CursesTerminal::redrawAfterResize() {
+  State& s = *state_;
+  s.full = true;
+  s.notice = false;  // to be drawn again for the new size, if still needed
+  clearok(curscr, TRUE);
+  if (s.haveModel) draw(s.model);
+}
+
+std::optional<Key> CursesTerminal::readKey(bool wait) {
+  State& s = *state_;
+  HeldSignals held;
+  for (;;) {
+    if (gInputGone) s.ended = true;
+    if (s.ended) return Key::endOfInput();
+    if (gBreakPending) {
+      gBreakPending = 0;
+      return Key::breakKey();
+    }
+    wint_t ch = 0;
+    errno = 0;
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == KEY_CODE_YES) {
+      s.emptyReads = 0;
+      if (ch == KEY_RESIZE) {
+        redrawAfterResize();
+        if (!wait) return std::nullopt;
+        continue;
+      }
+      const auto it = s.keys.find(static_cast<int>(ch));
+      if (it == s.keys.end() || s.notice) continue;  // a key of no meaning here
+      return it->second;
+    }
+    if (rc == OK) {
+      s.emptyReads = 0;
+      std::optional<Key> key =
+          ch == ctl::kEscape ? keyAfterEscape() : term::keyForChar(static_cast<char32_t>(ch));
+      if (!key) continue;
+      const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
+                         key->kind == Key::Kind::Unmappable;
+      if (typed && s.notice) continue;  // the user cannot see what it would do
+      return key;
+    }
+    // Nothing in curses' buffer.
+    if (errno == EINTR) continue;
+    switch (s.waitForInput(wait ? -1 : kPollIdleMs, held.previous())) {
+      case Input::Ready:
+      case Input::Interrupted:
+        break;
+      case Input::Timeout:
+        if (!wait) return std::nullopt;
+        break;
+      case Input::Gone:
+        s.ended = true;
+        break;
+    }
+  }
+}
+
+// Esc alone, or the start of an escape sequence that the terminal description
+// lacks (curses has already tried the ones it knows and handed the bytes back).
+std::optional<Key> CursesTerminal::keyAfterEscape() {
+  wint_t next = 0;
+  const int rc = wget_wch(stdscr, &next);
+  if (rc == ERR) return Key::character(ctl::kEscape);
+  if (rc == KEY_CODE_YES) {
+    ungetch(static_cast<int>(next));
+    return Key::character(ctl::kEscape);
+  }
+  if (next != L'[' && next != L'O') {
+    unget_wch(static_cast<wchar_t>(next));
+    return Key::character(ctl::kEscape);
+  }
+  // Parameter and intermediate bytes, then the final byte.
+  std::string body;
+  constexpr std::size_t kLongest = 16;
+  while (body.size() < kLongest) {
+    wint_t c = 0;
+    if (wget_wch(stdscr, &c) != OK) break;
+    if (c < 0x20 || c > 0x7E) {
+      unget_wch(static_cast<wchar_t>(c));
+      break;
+    }
+    body += static_cast<char>(c);
+    if (c >= 0x40) break;
+  }
+  return term::keyForEscape(static_cast<char>(next), body);
+}
+
+void CursesTerminal::beep() {
+  ::beep();
+}
+
+void CursesTerminal::suspend() {
+  State& s = *state_;
+  if (s.suspended) return;
+  endwin();
+  s.suspended = true;
+  gCursesActive = false;
+}
+
+void CursesTerminal::resume() {
+  State& s = *state_;
+  if (!s.suspended) return;
+  reset_prog_mode();  // keys come raw at once; the screen returns on the next show
+  clearok(curscr, TRUE);
+  s.full = true;
+  s.cursor = -1;
+  s.suspended = false;
+  gCursesActive = true;
+}
+
+std::string CursesTerminal::plainText(std::string_view cp852) {
+  std::string out;
+  out.reserve(cp852.size());
+  char buf[MB_LEN_MAX];
+  for (char c : cp852) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 32 || byte == 127) {
+      out += c;
+      continue;
+    }
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(term::glyph(byte)), &state);
+    if (n == static_cast<std::size_t>(-1)) {
+      out += term::asciiLookalike(byte);
+    } else {
+      out.append(buf, n);
+    }
+  }
+  return out;
+}
+
+bool CursesTerminal::isInteractive() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+}  // namespace plovenka
