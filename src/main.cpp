@@ -1,1 +1,37 @@
-int main() { return 0; }
+// Starts Plovenka on the real terminal and turns every end of the program
+// into a restored terminal and exit status 0.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/app.h"
+#include "app/shell.h"
+#include "console/curses_terminal.h"
+
+int main() {
+  using namespace plovenka;
+  if (!CursesTerminal::isInteractive()) {
+    std::fputs("plovenka: standard input and output must be a terminal\n", stderr);
+    return 1;
+  }
+  std::string farewell;
+  int status = 0;
+  try {
+    CursesTerminal terminal;
+    Console console(terminal);
+    Projekt projekt;
+    App app(console, projekt);
+    try {
+      runPlovenka(app);
+    } catch (const ProgramEnd& end) {
+      farewell = end.farewell;
+    }
+  } catch (const std::exception& e) {
+    farewell = std::string("plovenka: ") + e.what() + "\n";
+    status = 1;
+  }
+  // The terminal is restored and the files are closed by now.
+  std::fputs(CursesTerminal::plainText(farewell).c_str(), stdout);
+  return status;
+}

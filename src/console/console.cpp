@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <ctime>
+#include <utility>
 
 #include "console/arithmetic.h"
 #include "console/cp852.h"
@@ -39,16 +40,15 @@ LocalTime systemTime() {
 Console::Console(Terminal& terminal, Clock clock) : terminal_(terminal), clock_(std::move(clock)) {}
 
 std::string Console::screenText() const {
-  int last = 0;
+  std::string text, pending;
   for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) {
-      if (screen_.at(r, c).ch != ' ') {
-        last = r;
-        break;
-      }
-    }
+    std::string line;
+    for (int c = 1; c <= Screen::kCols; ++c) line += static_cast<char>(screen_.at(r, c).ch);
+    line.erase(line.find_last_not_of(' ') + 1);
+    pending += line + '\n';
+    if (!line.empty()) text += std::exchange(pending, {});
   }
-  return screen_.text(last);
+  return text;
 }
 
 void Console::put(std::string_view text) {

@@ -35,7 +35,7 @@ class Console {
   FailurePath& failures() { return failures_; }
   const Screen& screen() const { return screen_; }
   Terminal& terminal() { return terminal_; }
-  // The console's text down to its last non-blank row, as UTF-8 lines: what a
+  // The console's text down to its last non-blank row, as CP852 lines: what a
   // user must still read after the program has ended.
   std::string screenText() const;
 
@@ -78,7 +78,7 @@ class Console {
   // it, with the terminal in its normal mode meanwhile; redraws afterwards.
   void runCommand(const std::vector<std::string>& argv);
 
-  // Closes all files and ends the program; `farewell` (UTF-8) is shown on the
+  // Closes all files and ends the program; `farewell` (CP852) is shown on the
   // terminal once it is restored.
   [[noreturn]] void endProgram(std::string farewell = {});
 

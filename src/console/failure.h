@@ -15,7 +15,7 @@ struct Failure {
 };
 
 // Ends the program: unwinds to main, which restores the terminal, closes the
-// files and exits 0. `farewell` (UTF-8) is printed once the terminal is restored.
+// files and exits 0. `farewell` (CP852) is printed once the terminal is restored.
 struct ProgramEnd {
   std::string farewell;
 };

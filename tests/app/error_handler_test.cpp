@@ -31,7 +31,7 @@ TEST(ErrorHandlerRun, MissingConfigurationFileEndsWithTheReinstallMessage) {
       "Proveďte novou instalaci aplikace!\n"
       "Aplikace Plovenka bude ukončena!\n";
   EXPECT_EQ(run.run(), expected);  // printed again once the terminal is restored
-  EXPECT_EQ(run.console.screenText(), expected);
+  EXPECT_EQ(run.screenText(), expected);
   EXPECT_FALSE(fileExists("plovenka.log"));
 }
 
@@ -55,7 +55,7 @@ TEST(ErrorHandlerRun, MissingRunLogDirectoryGives76AndRetryAsksAgain) {
   ProgramRun run("1<Enter>3<Enter>", "pathtmp=nikde\r\nbackup=1\r\ndeltmp=0\r\n");
   EXPECT_EQ(run.run(), "");
   const std::string once = "Číslo chyby:  76\nNeznámá cesta!\n\n" + kRetryMenu;
-  EXPECT_EQ(run.console.screenText(), once + "Volba? 1\n" + once + "Volba? 3\n");
+  EXPECT_EQ(run.screenText(), once + "Volba? 1\n" + once + "Volba? 3\n");
 }
 
 // A run-log directory the program may not write to: root may write anywhere
@@ -77,7 +77,7 @@ TEST(ErrorHandlerRun, RunLogDirectoryWithoutWriteAccessGives75NamingFileAndPath)
   if (path.empty()) GTEST_SKIP() << "no directory here refuses writing to this user";
   writeFile("plovenka.cfg", "pathtmp=" + path + "\r\nbackup=1\r\ndeltmp=0\r\n");
   run.run();
-  EXPECT_EQ(run.console.screenText(), "Číslo chyby:  75\nChyba v přístupu k souboru (" + path +
+  EXPECT_EQ(run.screenText(), "Číslo chyby:  75\nChyba v přístupu k souboru (" + path +
                                           "\\plovenka.log)/cestě(" + path + "\\)!\n\n" +
                                           kRetryMenu + "Volba? 3\n");
 }
@@ -106,7 +106,7 @@ TEST_P(ErrorHandlerCodes, MessageBranchAndAnswer) {
   app.log.open(std::string("plovenka.log"));
   projekt.nazevSouboru = "x.swi";
   EXPECT_EQ(ChybovaObsluha(app, c.code), c.answer);
-  EXPECT_EQ(console.screenText(), c.screen);
+  EXPECT_EQ(cp852::toUtf8(console.screenText()), c.screen);
   EXPECT_EQ(projekt.nazevSouboru, c.newName);
   const auto log = linesOf(readFile("plovenka.log"));
   if (c.logged) {

@@ -74,7 +74,7 @@ std::string ProgramRun::run() {
     runPlovenka(app);
   } catch (const ProgramEnd& end) {
     ended = true;
-    return end.farewell;
+    return cp852::toUtf8(end.farewell);
   }
 }
 

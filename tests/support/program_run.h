@@ -44,8 +44,10 @@ LocalTime testClock();
 struct ProgramRun {
   explicit ProgramRun(std::string_view keys, std::string_view cfg = kDefaultCfg);
 
-  // Runs the program to its end; returns the farewell text.
+  // Runs the program to its end; returns the farewell text (UTF-8).
   std::string run();
+  // The console's text down to its last non-blank row (UTF-8).
+  std::string screenText() const { return cp852::toUtf8(console.screenText()); }
 
   WorkingDirectory dir;
   ScriptedTerminal terminal;
