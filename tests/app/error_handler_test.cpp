@@ -78,8 +78,8 @@ TEST(ErrorHandlerRun, RunLogDirectoryWithoutWriteAccessGives75NamingFileAndPath)
   writeFile("plovenka.cfg", "pathtmp=" + path + "\r\nbackup=1\r\ndeltmp=0\r\n");
   run.run();
   EXPECT_EQ(run.screenText(), "Číslo chyby:  75\nChyba v přístupu k souboru (" + path +
-                                          "\\plovenka.log)/cestě(" + path + "\\)!\n\n" +
-                                          kRetryMenu + "Volba? 3\n");
+                                  "\\plovenka.log)/cestě(" + path + "\\)!\n\n" + kRetryMenu +
+                                  "Volba? 3\n");
 }
 
 // The handler alone, on injected codes.
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true, "nov\xEC.swi"},
         Injected{5, "9<Enter>1<Enter>",
                  kUnknown5 + kRetryMenu + "Volba? 9\n" + kUnknown5 + kRetryMenu + "Volba? 1\n",
-                 Answer::Retry}));
+                 Answer::Retry}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(ErrorHandler, EndOfProgramChoiceEndsWithoutTouchingTheRunLog) {
   WorkingDirectory dir;

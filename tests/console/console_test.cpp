@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"abcd<Home><Ins>XY", "XYcd"},
                       EditCase{"ab<Home><Ins>X<Ins>Y", "XYb"},
                       EditCase{"<BS><Del><Left>a<Right><Right>b", "ab"},
-                      EditCase{"<F1><Up><Down>ok", "ok"}, EditCase{"  1  ", "1", "  1"}));
+                      EditCase{"<F1><Up><Down>ok", "ok"}, EditCase{"  1  ", "1", "  1"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ConsoleFixture, EditingAWrappedLineRedrawsItsTail) {
   con.printText(kConsole, std::string(70, '-'));
