@@ -42,6 +42,12 @@ case "${1:-run}" in
     ctest --test-dir build --output-on-failure -j "$jobs"
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DPLOVENKA_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    # Further test stages (fuzzing, ...), one script each, run in name order.
+    for stage in scripts/test.d/*.sh; do
+      [ -e "$stage" ] || continue
+      echo "== $stage"
+      bash "$stage"
+    done
     ;;
   *)
     echo "usage: $0 [run|test]" >&2
