@@ -232,7 +232,7 @@ struct CursesTerminal::State {
     return c;
   }
 
-  // Writes row `row` of the model into stdscr.
+  // Writes row `row` of the model into stdscr, the whole row in one call.
   void putRow(int row, const Screen& screen) {
     std::array<CellColour, Screen::kCols> colours{};
     std::array<bool, Screen::kCols> blank{};
@@ -242,18 +242,28 @@ struct CursesTerminal::State {
       colours[c] = blank[c] ? blankColour(cell.bg) : term::cellColour(cell.fg, cell.bg, sixteen);
     }
     if (colour) term::adoptShortGaps(colours, blank);
+    std::array<cchar_t, Screen::kCols> out;
     for (int c = 0; c < Screen::kCols; ++c) {
-      const wchar_t text[2] = {shown[screen.at(row, c + 1).ch], L'\0'};
+      const wchar_t ch = shown[screen.at(row, c + 1).ch];
+      // Runs of the same character in the same colours (blanks, mostly) are
+      // built once.
+      if (c > 0 && ch == shown[screen.at(row, c).ch] && colours[c] == colours[c - 1]) {
+        out[c] = out[c - 1];
+        continue;
+      }
+      const wchar_t text[2] = {ch, L'\0'};
       attr_t attr = A_NORMAL;
       short pair = 0;
       if (colour) {
         pair = pairFor(colours[c].fg, colours[c].bg);
         if (colours[c].bold) attr |= A_BOLD;
       }
-      cchar_t out;
-      setcchar(&out, text, attr, pair, nullptr);
-      mvwadd_wch(stdscr, row - 1, c, &out);
+      setcchar(&out[c], text, attr, pair, nullptr);
     }
+    // Every character is one column wide (see `shown`), so the row fills the
+    // window's row exactly; unlike adding characters one by one, this neither
+    // moves the cursor nor scrolls at the bottom-right corner.
+    mvwadd_wchnstr(stdscr, row - 1, 0, out.data(), Screen::kCols);
   }
 
   void setCursor(bool visible) {
