@@ -1,15 +1,43 @@
 #include "calc/zaokrouhleni.h"
 
 #include "app/app.h"
+#include "console/arithmetic.h"
 
 namespace plovenka {
 
-void Zaokrouhleni(App&) {}  // placeholder until the real procedure lands
+namespace {
 
+// Five decimal places, rounded through a 16-bit whole number.
+constexpr float kFaktor = 100000;
+constexpr float kMez = 32767;
+
+}  // namespace
+
+void Zaokrouhleni(App& app) {
+  float& z = app.projekt.zaokrouhlovana;
+  FailurePath& failures = app.con.failures();
+
+  // Only the upper side is refused; a large negative value fails in the rounding instead.
+  if (static_cast<long double>(kFaktor) * z >= kMez) {
+    app.log.line("Nelze zaokrouhlit - nebezpečí přeteční zásobníku !"_cp);
+    return;
+  }
+  app.log.line("Zaokrouhlování = Proměná ="_cp, z);
+
+  failures.attempt([&] { z = toSingle(static_cast<long double>(kFaktor) * z); });
+  app.log.line("Zaokrouhlování = Proměná * "_cp, kFaktor, " ="_cp, z);
+
+  failures.attempt([&] { z = roundToInt16(z); });
+  app.log.line("Zaokrouhlování = Proměná = funkce CINT ="_cp, z);
+
+  failures.attempt([&] { z = toSingle(static_cast<long double>(z) / kFaktor); });
+  app.log.line("Zaokrouhlování = Proměná / "_cp, kFaktor, " ="_cp, z);
+}
 
 void zaokrouhlit(App& app, float& field) {
   app.projekt.zaokrouhlovana = field;
   Zaokrouhleni(app);
   field = app.projekt.zaokrouhlovana;
 }
+
 }  // namespace plovenka

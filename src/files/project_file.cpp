@@ -1,10 +1,148 @@
 #include "files/project_file.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "app/app.h"
+#include "app/screens.h"
+#include "app/texts.h"
+#include "files/file_name_prompt.h"
 
 namespace plovenka {
 
-void UlozitDoSouboru(App&) {}  // placeholder until the real procedure lands
-void NacistZeSouboru(App&) {}  // placeholder until the real procedure lands
+namespace {
+
+constexpr int kChannel = 1;
+
+// The lines of a project file, in order: the three inputs of steps 1 to 3,
+// the twenty measurements in the order step 4 asks for them, the body volume.
+constexpr std::array<float Projekt::*, 24> kPoleSouboru{
+    &Projekt::hmotnost,      &Projekt::gravitacniZrychleni, &Projekt::hustotaVody,
+    &Projekt::delkaHlavy,    &Projekt::sirkaHlavy,          &Projekt::vyskaHlavy,
+    &Projekt::prumerKrku,    &Projekt::vyskaKrku,           &Projekt::vyskaTela,
+    &Projekt::sirkaTela,     &Projekt::hloubkaTela,         &Projekt::prumerRukyMax,
+    &Projekt::prumerRukyMin, &Projekt::delkaRuky,           &Projekt::delkaDlane,
+    &Projekt::sirkaDlane,    &Projekt::vyskaDlane,          &Projekt::prumerNohyMax,
+    &Projekt::prumerNohyMin, &Projekt::delkaNohy,           &Projekt::delkaChodidla,
+    &Projekt::sirkaChodidla, &Projekt::vyskaChodidla,       &Projekt::objemCloveka,
+};
+constexpr std::size_t kPrvniMira = 3;  // lines 4 to 23 hold the measurements
+constexpr std::size_t kPocetMer = 20;
+
+constexpr std::string_view kNazevProjektu = "Zadejte název souboru projektu (BEZ přípony)"_cp;
+
+enum class Odpoved { Ano, Ne };
+
+struct Volba {
+  std::string_view text;
+  Odpoved odpoved;
+};
+
+// The answers of the save question, compared exactly; anything else is wrong.
+constexpr std::array<Volba, 6> kOdpovedi{{
+    {"a"_cp, Odpoved::Ano},
+    {"A"_cp, Odpoved::Ano},
+    {"y"_cp, Odpoved::Ano},
+    {"Y"_cp, Odpoved::Ano},
+    {"n"_cp, Odpoved::Ne},
+    {"N"_cp, Odpoved::Ne},
+}};
+
+void line(App& app, std::string_view text) {
+  app.con.printText(kConsole, text);
+  app.con.endLine(kConsole);
+}
+
+// Asks until the answer is one of the table's; every wrong answer starts the
+// dialog again from its first log line and a cleared screen.
+Odpoved otazkaUlozit(App& app) {
+  for (;;) {
+    app.log.line("Procedura - Uložit do souboru"_cp);
+    Tapeta(app);
+    app.log.line("Otázka uložit zadané hodnoty"_cp);
+    app.con.printText(kConsole, "Uložit projekt (a/n)"_cp);
+    const std::string answer = app.con.inputText({});
+    app.con.endLine(kConsole);
+    const auto found = std::find_if(kOdpovedi.begin(), kOdpovedi.end(),
+                                    [&](const Volba& v) { return v.text == answer; });
+    if (found != kOdpovedi.end()) return found->odpoved;
+    app.log.line("Otázka uložit zadaná hodnoty - Špatná volba"_cp);
+  }
+}
+
+// One pass of the save: the 24 values to the file `nazevSouboru` and to the run log.
+void zapsatSoubor(App& app) {
+  Projekt& p = app.projekt;
+  app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
+  app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output);
+  app.log.line("Začátek - Zapisování do souboru "_cp, p.nazevSouboru);
+  for (float Projekt::*field : kPoleSouboru) {
+    app.con.printNumber(kChannel, p.*field);
+    app.con.endLine(kChannel);
+    app.log.line(p.*field);
+  }
+  app.con.closeFile(kChannel);
+  app.log.line("Konec - zapisování do souboru "_cp, p.nazevSouboru);
+}
+
+// A project saved right after a directly typed volume holds twenty zero
+// measurements and that volume. The flag is not in the file, so it is set
+// again here; otherwise the calculation would replace the volume by the 0 it
+// computes from the zero measurements.
+void obnovitVlastniObjem(Projekt& p) {
+  const auto first = kPoleSouboru.begin() + kPrvniMira;
+  const bool bezMer = std::all_of(first, first + kPocetMer,
+                                  [&](float Projekt::*field) { return p.*field == 0.0f; });
+  if (bezMer && p.objemCloveka != 0.0f) p.vlastniObjem = 1;
+}
+
+}  // namespace
+
+void UlozitDoSouboru(App& app) {
+  Projekt& p = app.projekt;
+  if (otazkaUlozit(app) == Odpoved::Ne) {
+    app.log.line("Otázka uložit zadaná hodnoty - Ne"_cp);
+    return;
+  }
+  app.log.line("Otázka uložit projekt - Ano"_cp);
+  line(app, texts::kNapovedaCesta1);
+  line(app, texts::kNapovedaCesta2);
+  app.con.endLine(kConsole);
+  p.nazevSouboru = zadatKratkyNazev(app, kNazevProjektu);
+  p.zalozniNazev = p.nazevSouboru;
+
+  p.nazevSouboru += "."_cp;
+  p.nazevSouboru += "swi"_cp;
+  zapsatSoubor(app);
+  if (p.zaloha == 0) return;
+
+  p.zalozniNazev += "."_cp;
+  p.zalozniNazev += "bak"_cp;
+  p.nazevSouboru = p.zalozniNazev;
+  zapsatSoubor(app);
+}
+
+void NacistZeSouboru(App& app) {
+  Projekt& p = app.projekt;
+  app.log.line("Procedura - Načíst ze souboru"_cp);
+  Tapeta(app);
+  line(app, "Otevření uloženého projektu"_cp);
+  app.con.endLine(kConsole);
+  p.nazevSouboru = zadatKratkyNazev(app, kNazevProjektu);
+  p.nazevSouboru += ".swi"_cp;
+
+  app.log.line("Otevírání souboru "_cp, p.nazevSouboru);
+  app.con.openFile(p.nazevSouboru, kChannel, FileMode::Input);
+  app.log.line("Začátek - Čtení ze souboru "_cp, p.nazevSouboru);
+  for (float Projekt::*field : kPoleSouboru) {
+    app.con.readNumberField(kChannel, p.*field);
+    app.log.line(p.*field);
+  }
+  obnovitVlastniObjem(p);
+  app.con.closeFile(kChannel);
+  app.log.line("Konec - Čtení ze souboru "_cp, p.nazevSouboru);
+}
 
 }  // namespace plovenka

@@ -1,9 +1,354 @@
 #include "files/report.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "app/app.h"
+#include "app/screens.h"
+#include "app/texts.h"
+#include "calc/zaokrouhleni.h"
+#include "console/arithmetic.h"
+#include "console/channels.h"
+#include "files/file_name_prompt.h"
 
 namespace plovenka {
 
-void Protokol(App&) {}  // placeholder until the real procedure lands
+namespace {
+
+constexpr int kChannel = 1;
+
+// The circle constant of the calculation, as the single it stores.
+constexpr float kKonstantaPi = 3.141593f;
+
+constexpr std::string_view kNadpis = "Protokol o plavání člověka"_cp;
+
+// One item of a report line.
+enum class Slot : std::uint8_t {
+  None,         // no item: the line has ended
+  Text,         // `text` unchanged
+  Number,       // `field` in the number text form
+  Centimetres,  // `field`, a measurement in metres, times 100
+  Pi,           // the circle constant
+  Zone,         // the comma-separated print: blanks up to the next zone
+  Date,         // the date text
+  Time,         // the time text
+  Web,          // the project's web page address
+  Mail,         // the author's contact e-mail address
+  Verdikt,      // the verdict
+  Barva,        // the verdict's HTML colour name
+  Round,        // rounds `field` in place; written before the line's items
+};
+
+struct Piece {
+  Slot slot = Slot::None;
+  std::string_view text{};
+  float Projekt::*field = nullptr;
+};
+
+// One line of the document: its items in order, then the line end.
+using Line = std::array<Piece, 10>;
+
+constexpr Piece T(std::string_view text) {
+  return {Slot::Text, text, nullptr};
+}
+constexpr Piece N(float Projekt::*field) {
+  return {Slot::Number, {}, field};
+}
+constexpr Piece R(float Projekt::*field) {
+  return {Slot::Round, {}, field};
+}
+constexpr Piece S(Slot slot) {
+  return {slot, {}, nullptr};
+}
+constexpr Piece C(float Projekt::*field) {
+  return {Slot::Centimetres, {}, field};
+}
+
+// clang-format off
+
+// Lines 1 to 9.
+constexpr std::array<Line, 9> kHlavicka{{
+    {T("<html>"_cp)},
+    {T("<head>"_cp)},
+    {T("<title>"_cp), T(kNadpis), T("</title>"_cp)},
+    {T("</head>"_cp)},
+    {T("<body>"_cp)},
+    {T("<h1 align=\"center\">"_cp), T(kNadpis), T("</h1>"_cp)},
+    {T("<table border=\"1\" align=\"center\"><tr><td><big><b>DŮVĚRNÉ</b></big></td></tr></table><br>"_cp)},
+    {T("<h3> Zadané veličiny pro výpočet objemu lidského těla </h3>"_cp)},
+    {T("<table border=\"1\" width=\"75%\">"_cp)},
+}};
+
+struct Mira {
+  std::string_view label;
+  std::string_view end;  // a few label cells end with a blank before "</td>"
+  float Projekt::*field;
+};
+
+constexpr std::string_view kKonecBunky = "</td>"_cp;
+constexpr std::string_view kMezeraKonecBunky = " </td>"_cp;
+
+// Lines 10 to 89, four for each measurement, in the order step 4 asks for them.
+constexpr std::array<Mira, 20> kMery{{
+    {"Délka hlavy"_cp, kKonecBunky, &Projekt::delkaHlavy},
+    {"Šířka hlavy"_cp, kKonecBunky, &Projekt::sirkaHlavy},
+    {"Výška hlavy"_cp, kKonecBunky, &Projekt::vyskaHlavy},
+    {"Průměr krku"_cp, kKonecBunky, &Projekt::prumerKrku},
+    {"Výška krku"_cp, kKonecBunky, &Projekt::vyskaKrku},
+    {"Výška těla (od konce krku k rozkroku)"_cp, kKonecBunky, &Projekt::vyskaTela},
+    {"Šířka těla"_cp, kKonecBunky, &Projekt::sirkaTela},
+    {"Hloubka těla"_cp, kKonecBunky, &Projekt::hloubkaTela},
+    {"Největší rozměr průměru ruky"_cp, kMezeraKonecBunky, &Projekt::prumerRukyMax},
+    {"Nejmenší rozměr průměru ruky"_cp, kKonecBunky, &Projekt::prumerRukyMin},
+    {"Délka ruky (od ramene k dlani)"_cp, kMezeraKonecBunky, &Projekt::delkaRuky},
+    {"Délka dlaně"_cp, kKonecBunky, &Projekt::delkaDlane},
+    {"Šířka dlaně"_cp, kKonecBunky, &Projekt::sirkaDlane},
+    {"Výška dlaně"_cp, kMezeraKonecBunky, &Projekt::vyskaDlane},
+    {"Největší rozměr průměru nohy"_cp, kKonecBunky, &Projekt::prumerNohyMax},
+    {"Nejmenší rozměr průměru nohy"_cp, kKonecBunky, &Projekt::prumerNohyMin},
+    {"Délka nohy (od rozkroku do chodidla, včetně kotníku)"_cp, kKonecBunky, &Projekt::delkaNohy},
+    {"Délka chodidla"_cp, kKonecBunky, &Projekt::delkaChodidla},
+    {"Šířka chodidla"_cp, kKonecBunky, &Projekt::sirkaChodidla},
+    {"Výška chodidla (ke kotníku)"_cp, kKonecBunky, &Projekt::vyskaChodidla},
+}};
+
+// Lines 90 to 175.
+constexpr std::array<Line, 86> kZaver{{
+    {T("</table>"_cp)},
+    {T("<h3>Fyzikální konstanty použité při výpočtech</h3>"_cp)},
+    {T("<table border=\"1\" width=\"50%\">"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Konstanta <font face=\"symbol\">p</font></td>"_cp)},
+    {T("<td>"_cp), S(Slot::Pi), T("</td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Gravitační zrychlení</td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::gravitacniZrychleni), T("m.s<sup>-2</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Hustota vody</td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::hustotaVody), T("kg.m<sup>-3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Hmotnost člověka</td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::hmotnost), T("kg</td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("</table>"_cp)},
+    {T("<br>"_cp)},
+    {T("<h3>Vypočtený objem lidského těla</h3>"_cp)},
+    {T("<table border=\"1\" width=\"75%\">"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Objem hlavy</td>"_cp)},
+    {R(&Projekt::objemHlavy), T("<td>"_cp), N(&Projekt::objemHlavy), T("m<sup>3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Objem krku</td>"_cp)},
+    {R(&Projekt::objemKrku), T("<td>"_cp), N(&Projekt::objemKrku), T("m<sup>3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Objem těla</td>"_cp)},
+    {R(&Projekt::objemTela), T("<td>"_cp), N(&Projekt::objemTela), T("m<sup>3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Objem jedné ruky/obou rukou</td>"_cp)},
+    {R(&Projekt::objemRuky), R(&Projekt::objemRukou),
+     T("<td>"_cp), N(&Projekt::objemRuky), T("m<sup>3</sup> /"_cp), N(&Projekt::objemRukou), T("m<sup>3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Objem jedné nohy/obou nohou</td>"_cp)},
+    {R(&Projekt::objemNohy), R(&Projekt::objemNohou),
+     T("<td>"_cp), N(&Projekt::objemNohy), T("m<sup>3</sup> /"_cp), N(&Projekt::objemNohou), T("m<sup>3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Objem lidského těla</td>"_cp)},
+    {R(&Projekt::objemCloveka), T("<td>"_cp), N(&Projekt::objemCloveka), T("m<sup>3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("</table>"_cp)},
+    {T("<h3>Další vypočtené fyzikální hodnoty</h3>"_cp)},
+    {T("<table border=\"1\" width=\"50%\">"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Výška lidského těla</td>"_cp)},
+    {R(&Projekt::vyskaCloveka), T("<td>"_cp), N(&Projekt::vyskaCloveka), T("m</td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Hustota lidského těla</td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::hustotaCloveka), T("kg.m<sup>-3</sup></td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("</table>"_cp)},
+    {T("<h3>Silové poměry</h3>"_cp)},
+    {T("<table border=\"1\" width=\"50%\">"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Vztlaková síla</td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::silaVztlakova), T("N</td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Gravitační síla </td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::silaGravitacni), T("N</td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("</table>"_cp)},
+    {T("<br>"_cp)},
+    {T("<table border=\"1\" width=\"50%\">"_cp)},
+    {T("<tr>"_cp)},
+    {T("<td>Rozdíl sil</td>"_cp)},
+    {T("<td>"_cp), N(&Projekt::rozdilSil), T("N</td>"_cp)},
+    {T("</tr>"_cp)},
+    {T("</table>"_cp)},
+    {T("<h3>Závěr</h3>"_cp)},
+    {T("Dle zadaných hodnot aplikce "_cp), T(texts::kProdukt), T(" zjistila, že daný člověk <font color=\""_cp),
+     S(Slot::Barva), T("\"><b>"_cp), S(Slot::Verdikt), T("</b></font>!"_cp)},
+    {T("<hr>"_cp)},
+    {T("Vygenerováno aplikací "_cp), T(texts::kProdukt), T(" "_cp), T(texts::kVerze), S(Slot::Zone),
+     T(" dne "_cp), S(Slot::Date), T(" v "_cp), S(Slot::Time), T(".<br>"_cp)},
+    {T("<a href=\""_cp), S(Slot::Web), T("\" target=\"_blank\">"_cp), S(Slot::Web), T("</a> <br>"_cp)},
+    {T("<a href=\"mailto:"_cp), S(Slot::Mail), T("?Subject="_cp), T(texts::kProdukt), T(" "_cp), T(texts::kVerze),
+     T("\">"_cp), S(Slot::Mail), T("</a><br><br>"_cp)},
+    {T("Tento dokument má jen informační charakter!"_cp)},
+    {T("</body>"_cp)},
+    {T("</html>"_cp)},
+}};
+
+// clang-format on
+
+constexpr std::size_t kPocetRadku = kHlavicka.size() + 4 * kMery.size() + kZaver.size();
+static_assert(kPocetRadku == 175);
+
+// The whole document: the head, four lines per measurement, the rest.
+constexpr std::array<Line, kPocetRadku> sestavitDokument() {
+  std::array<Line, kPocetRadku> dokument{};
+  std::size_t n = 0;
+  for (const Line& radek : kHlavicka) dokument[n++] = radek;
+  for (const Mira& mira : kMery) {
+    dokument[n++] = Line{T("<tr>"_cp)};
+    dokument[n++] = Line{T("<td>"_cp), T(mira.label), T(mira.end)};
+    dokument[n++] = Line{T("<td>"_cp), C(mira.field), T("cm</td>"_cp)};
+    dokument[n++] = Line{T("</tr>"_cp)};
+  }
+  for (const Line& radek : kZaver) dokument[n++] = radek;
+  return dokument;
+}
+
+constexpr std::array<Line, kPocetRadku> kDokument = sestavitDokument();
+
+// Every line has an item: a table shorter than its declared size would leave
+// empty lines at its end.
+constexpr bool kazdyRadekMaObsah() {
+  for (const Line& radek : kDokument) {
+    if (radek[0].slot == Slot::None) return false;
+  }
+  return true;
+}
+static_assert(kazdyRadekMaObsah());
+
+void line(App& app, std::string_view text) {
+  app.con.printText(kConsole, text);
+  app.con.endLine(kConsole);
+}
+
+void napsatRadek(App& app, const Line& radek) {
+  Console& con = app.con;
+  Projekt& p = app.projekt;
+  for (const Piece& piece : radek) {
+    if (piece.slot == Slot::None) break;
+    switch (piece.slot) {
+      case Slot::None:
+        break;
+      case Slot::Text:
+        con.printText(kChannel, piece.text);
+        break;
+      case Slot::Number:
+        con.printNumber(kChannel, p.*piece.field);
+        break;
+      case Slot::Centimetres: {
+        // A product too large for a single goes to the handler; skipped, the
+        // cell is left without its number.
+        float centimetry = 0;
+        if (con.failures().attempt(
+                [&] { centimetry = toSingle(static_cast<long double>(p.*piece.field) * 100); })) {
+          con.printNumber(kChannel, centimetry);
+        }
+        break;
+      }
+      case Slot::Pi:
+        con.printNumber(kChannel, kKonstantaPi);
+        break;
+      case Slot::Zone:
+        con.printZone(kChannel);
+        break;
+      case Slot::Date:
+        con.printText(kChannel, con.dateText());
+        break;
+      case Slot::Time:
+        con.printText(kChannel, con.timeText());
+        break;
+      case Slot::Web:
+        con.printText(kChannel, texts::webAdresa());
+        break;
+      case Slot::Mail:
+        con.printText(kChannel, texts::kontaktEmail());
+        break;
+      case Slot::Verdikt:
+        con.printText(kChannel, p.verdikt);
+        break;
+      case Slot::Barva:
+        con.printText(kChannel, p.barvaVerdiktu);
+        break;
+      case Slot::Round:
+        zaokrouhlit(app, p.*piece.field);
+        break;
+    }
+  }
+  con.endLine(kChannel);
+}
+
+constexpr std::string_view kVychoziProhlizec = "xdg-open";
+
+}  // namespace
+
+std::vector<std::string> viewerCommand(std::string_view browser, std::string_view reportName) {
+  std::string_view program = browser.substr(0, browser.find(':'));
+  if (program.empty()) program = kVychoziProhlizec;
+  std::string path = systemPath(reportName);
+  // A name that begins with "-" would be taken for an option.
+  if (path.starts_with('-')) path.insert(0, "./");
+  return {std::string(program), std::move(path)};
+}
+
+void Protokol(App& app) {
+  Console& con = app.con;
+  Projekt& p = app.projekt;
+  app.log.line("Procedura - Protokol"_cp);
+  Tapeta(app);
+  line(app, kNadpis);
+  con.endLine(kConsole);
+  line(app, "- Data budou uložena do souboru typu HTML verze 3.2!"_cp);
+  line(app, "- Po uložení se soubor otevře v implicitním internetovém prohlížeči (např. IE). "_cp);
+  line(app, texts::kNapovedaCesta1);
+  line(app, texts::kNapovedaCesta2);
+  con.endLine(kConsole);
+  p.nazevSouboru =
+      zadatKratkyNazev(app, "Zadejte název souboru pro uložení protokolu (BEZ přípony *.htm)"_cp);
+  con.endLine(kConsole);
+  p.nazevSouboru += "."_cp;
+  p.nazevSouboru += "htm"_cp;
+  line(app, "Čekejte prosím"_cp);
+  line(app, std::string("Vytváření protokolu"_cp) + " " + p.nazevSouboru);
+
+  app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
+  con.openFile(p.nazevSouboru, kChannel, FileMode::Output);
+  app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
+  for (const Line& radek : kDokument) napsatRadek(app, radek);
+  con.closeFile(kChannel);
+
+  line(app, std::string("Otevírání protokolu"_cp) + " " + p.nazevSouboru);
+  app.log.line("Začátek - Otevírání exportovaného souboru "_cp, p.nazevSouboru);
+  const char* browser = std::getenv("BROWSER");
+  con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru));
+  app.log.line("Konec - ukládání do souboru "_cp, p.nazevSouboru);
+}
 
 }  // namespace plovenka

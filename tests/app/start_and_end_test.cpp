@@ -12,11 +12,6 @@ namespace {
 const std::vector<std::string> kTapeta = {"Procedura - Tapeta", "Začátek - tapeta",
                                           "Konec - tapeta"};
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::vector<std::string> keyWait(int code) {
   return {"Procedura - Stisk libovolné klávesy", "Začátek - Stisk klávesy",
           "Stisk klávesy - ASCII kód: " + std::to_string(code) + " ", "Konec - Stisk klávesy"};

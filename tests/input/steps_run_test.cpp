@@ -12,25 +12,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const Lines kTapeta = {"Procedura - Tapeta", "Začátek - tapeta", "Konec - tapeta"};
-const Lines kNulovani = {"Procedura - Nulování", "Začátek - Nulování proměn",
-                         "Konec - Nulování proměn"};
 
 // Every run first passes the splash screen's key wait with "s".
 
-// The run log from the main menu's "new project" choice up to the next pass
-// of the main menu, whose Nulovani lines come last.
+// The run log from the main menu's "new project" choice up to the save
+// question that follows step 4 (its first line included).
 Lines newProjectPass(const Lines& log) {
   const auto from = std::find(log.begin(), log.end(), "Menu nový projekt - Nové zadání");
   if (from == log.end()) return {"<no new project choice>"};
-  const auto to = std::find(from, log.end(), "Nový projekt");
+  auto to = std::find(from, log.end(), "Procedura - Uložit do souboru");
+  if (to != log.end()) ++to;
   return Lines(from, to);
 }
+
+const Lines kUlozit = {"Procedura - Uložit do souboru"};
 
 const Lines kGravitaceZacatek = Lines{"Procedura - Gravitační zrychlení"} + kTapeta;
 const Lines kHustotaZacatek =
@@ -52,7 +48,7 @@ TEST(StepsRun, MeasurementsWithWrongChoicesAndOwnValues) {
     if (i + 1 == std::size(kRozmery)) keys += "<Snap>";
     keys += "<Enter>";
   }
-  keys += "4<Enter>k";
+  keys += "n<Enter>2<Enter>4<Enter>k";  // no save, results, back to the main menu, end
   ProgramRun run(keys);
   run.run();
   EXPECT_TRUE(run.ended);
@@ -97,7 +93,7 @@ TEST(StepsRun, MeasurementsWithWrongChoicesAndOwnValues) {
               kObjem + "Šířka chodidla =-4 ",     kObjem + "Šířka chodidla - dělení 100=-.04 ",
               kObjem + "Výška chodidla = 0 ",     kObjem + "Výška chodidla - dělení 100= 0 ",
           } +
-          kNulovani);
+          kUlozit);
 }
 
 TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
@@ -106,7 +102,7 @@ TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
       "01<Enter>1<Enter>"              // gravity: a wrong choice, then 9.806 65
       "<Enter>4<Enter>"                // density: an empty line is a wrong choice, then 1105,34
       "1.0<Enter>2<Enter>0.07<Snap><Enter>"  // volume: a wrong choice, then the direct volume
-      "4<Enter>k");
+      "n<Enter>2<Enter>4<Enter>k");          // no save, results, back to the main menu, end
   run.run();
   EXPECT_TRUE(run.ended);
   ASSERT_EQ(run.snaps().size(), 1u);
@@ -119,7 +115,7 @@ TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
                   Lines{"Nastavení hustoty vody - Špatná volba"} + kHustotaZacatek +
                   Lines{"Nastavení hustoty vody - 1105,34"} + kMenuObjemZacatek +
                   Lines{"Menu objem člověka - Špatná volba"} + kMenuObjemZacatek +
-                  Lines{"Menu objem člověka - Vlastní objem"} + kNulovani);
+                  Lines{"Menu objem člověka - Vlastní objem"} + kUlozit);
 }
 
 // Konec in a step menu ends the program at once; what the earlier steps

@@ -122,4 +122,9 @@ void expectLines(const std::vector<std::string>& actual, const std::vector<std::
   }
 }
 
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 }  // namespace plovenka::testing

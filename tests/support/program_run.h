@@ -64,6 +64,9 @@ struct ProgramRun {
 // with PLOVENKA_UPDATE_GOLDEN=1 in the environment it writes the file instead.
 void expectScreen(const std::string& dump, const std::string& name);
 
+// The lines of `a` followed by those of `b`.
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // Compares lines with an expected list, reporting the first difference.
 void expectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected);
 
