@@ -49,7 +49,7 @@ struct Series {
 
 // What every measurement of one program gathers.
 struct Results {
-  Series startMs, startBytes, rssKiB, rssWaitingKiB, eofMs, eofCpuMs;
+  Series startMs, startCpuMs, startBytes, rssKiB, rssWaitingKiB, eofMs, eofCpuMs;
   Series echoFirst, echoAscii, echoTwoByte, escMs, lineEofMs, lineEofCpuMs;
   int failures = 0;
 };
@@ -85,6 +85,7 @@ class Bench {
     const std::size_t bytes = child.bytesRead();
     const ChildEnd end = child.closeTerminal();
     r.startMs.add(millisecondsBetween(child.started(), complete));
+    r.startCpuMs.add(end.cpuBeforeMs);
     r.startBytes.add(static_cast<double>(bytes));
     r.rssKiB.add(static_cast<double>(end.maxRssKiB));
     r.rssWaitingKiB.add(static_cast<double>(end.rssWaitingKiB));
@@ -246,35 +247,39 @@ int run(int argc, char** argv) {
       "80x25 pseudo-terminal, TERM=xterm-256color, LC_ALL=C.UTF-8; medians of %d start-ups "
       "and %d line inputs per program\n\n",
       rounds, lineRounds);
-  const std::vector<int> widths = {8, 8, 7, 5, 7, 7, 7, 7, 7, 6, 6, 7, 7, 8};
-  printRow({"program", "start ms", "x floor", "bytes", "RSS KiB", "x floor", "RSS now", "EOF ms",
-            "EOF CPU", "echo a", "echo ř", "Esc ms", "EOF2 ms", "EOF2 CPU"},
+  const std::vector<int> widths = {8, 8, 7, 7, 5, 7, 7, 7, 7, 7, 6, 6, 7, 7, 8};
+  printRow({"program", "start ms", "x floor", "CPU ms", "bytes", "RSS KiB", "x floor", "RSS now",
+            "EOF ms", "EOF CPU", "echo a", "echo ř", "Esc ms", "EOF2 ms", "EOF2 CPU"},
            widths);
   const Results& floor = results["floor"];
   for (const Program& p : programs) {
     const Results& r = results[p.name];
     printRow({p.name, cell(r.startMs, "%.2f"), ratio(r.startMs, floor.startMs),
-              cell(r.startBytes, "%.0f"), cell(r.rssKiB, "%.0f"), ratio(r.rssKiB, floor.rssKiB),
-              cell(r.rssWaitingKiB, "%.0f"), cell(r.eofMs, "%.2f"), cell(r.eofCpuMs, "%.2f"),
-              cell(r.echoAscii, "%.0f"), cell(r.echoTwoByte, "%.0f"), cell(r.escMs, "%.1f"),
-              cell(r.lineEofMs, "%.2f"), cell(r.lineEofCpuMs, "%.2f")},
+              cell(r.startCpuMs, "%.2f"), cell(r.startBytes, "%.0f"), cell(r.rssKiB, "%.0f"),
+              ratio(r.rssKiB, floor.rssKiB), cell(r.rssWaitingKiB, "%.0f"), cell(r.eofMs, "%.2f"),
+              cell(r.eofCpuMs, "%.2f"), cell(r.echoAscii, "%.0f"), cell(r.echoTwoByte, "%.0f"),
+              cell(r.escMs, "%.1f"), cell(r.lineEofMs, "%.2f"), cell(r.lineEofCpuMs, "%.2f")},
              widths);
   }
   std::puts(
-      "\nstart ms: start to the complete first screen (plovenka: the splash screen; dialog and\n"
-      "whiptail: a menu of plovenka's four main-menu items). bytes: written until then.\n"
-      "RSS: peak resident memory (wait4); RSS now: resident at that screen (smaps). EOF: the "
-      "terminal closed at that screen: wall ms to\n"
-      "the end of the process and the CPU ms it used meanwhile. echo: bytes written for a\n"
-      "character typed at a line input after the first one (plovenka: the main menu's\n"
-      "\"Volba? \"; dialog and whiptail: an input box). Esc: ms from Esc at that line input to\n"
-      "the first byte of its effect. EOF2: the terminal closed at that line input.");
+      "\nstart ms: from the start to the complete first screen (plovenka: the splash screen;\n"
+      "dialog and whiptail: a menu of plovenka's four main-menu items); CPU ms and bytes: the\n"
+      "CPU time used and the bytes written until then. RSS KiB: peak resident memory (wait4\n"
+      "ru_maxrss); RSS now: resident memory at that screen, counted page by page (smaps).\n"
+      "EOF: the terminal closed at that screen: ms to the end of the process and the CPU ms\n"
+      "used meanwhile. echo: bytes written for a character typed at a line input after the\n"
+      "first one (plovenka: the main menu's \"Volba? \"; dialog and whiptail: an input box).\n"
+      "Esc: ms from Esc at that line input to the first byte of its effect. EOF2: the terminal\n"
+      "closed at that line input.");
 
   const Results& me = results["plovenka"];
   const double startRatio =
       floor.startMs.median() > 0 ? me.startMs.median() / floor.startMs.median() : 0;
   const double rssRatio =
       floor.rssKiB.median() > 0 ? me.rssKiB.median() / floor.rssKiB.median() : 0;
+  const double rssNowRatio = floor.rssWaitingKiB.median() > 0
+                                 ? me.rssWaitingKiB.median() / floor.rssWaitingKiB.median()
+                                 : 0;
   const double eofMs = std::max(me.eofMs.median(), me.lineEofMs.median());
   const double eofCpu = std::max(me.eofCpuMs.median(), me.lineEofCpuMs.median());
   printGoals({
@@ -289,6 +294,8 @@ int run(int argc, char** argv) {
       {"Esc at a line input takes effect, ms", "<= 30", me.escMs.median(), me.escMs.median() <= 30,
        "%.1f"},
       {"peak resident memory, x floor", "<= 1.10", rssRatio, rssRatio <= 1.10, "%.2f"},
+      {"  the same, page by page at the splash screen", "<= 1.10", rssNowRatio, rssNowRatio <= 1.10,
+       "%.2f"},
       {"end of input to the end of the process, ms", "<= 50", eofMs, eofMs <= 50, "%.2f"},
       {"CPU used after the end of input, ms", "< 10", eofCpu, eofCpu < 10, "%.2f"},
   });

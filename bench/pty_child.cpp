@@ -202,6 +202,7 @@ ChildEnd PtyChild::closeTerminal() {
   reap(true);
   end.exitMs = end.endedBefore ? 0 : millisecondsBetween(closed, Clock::now());
   end.cpuTotalMs = cpuTotalMs_;
+  end.cpuBeforeMs = cpuBefore;
   end.cpuAfterMs = end.endedBefore ? 0 : std::max(0.0, cpuTotalMs_ - cpuBefore);
   end.maxRssKiB = maxRssKiB_;
   return end;

@@ -21,6 +21,7 @@ struct ChildEnd {
   double exitMs = 0;         // from closing the terminal to the end of the process
   double cpuAfterMs = 0;     // CPU time spent after the terminal was closed
   double cpuTotalMs = 0;     // CPU time of the whole run (user + system)
+  double cpuBeforeMs = 0;    // CPU time up to the moment the terminal was closed
   long maxRssKiB = 0;        // peak resident memory of the whole run (wait4)
   long rssWaitingKiB = 0;    // resident memory just before the end, counted page by page
   bool endedBefore = false;  // the program had ended on its own already
