@@ -232,6 +232,17 @@ struct CursesTerminal::State {
     return c;
   }
 
+  // Whether row `row` of the model looks like a row of an erased window: all
+  // blanks that putRow would write as blanks of pair 0.
+  bool erasedRow(int row, const Screen& screen) const {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const Cell& cell = screen.at(row, c);
+      if (shown[cell.ch] != L' ') return false;
+      if (colour && !(pair0Set && blankColour(cell.bg) == pair0)) return false;
+    }
+    return true;
+  }
+
   // Writes row `row` of the model into stdscr, the whole row in one call.
   void putRow(int row, const Screen& screen) {
     std::array<CellColour, Screen::kCols> colours{};
@@ -437,8 +448,17 @@ void CursesTerminal::draw(const Screen& screen) {
     werase(stdscr);
   }
   const int shownRows = std::min(rows, Screen::kRows);
-  for (int r = 1; r <= shownRows; ++r) {
-    if (s.full || !sameRow(screen, s.model, r)) s.putRow(r, screen);
+  if (s.full) {
+    // Every row anew, from an erased window: rows of nothing but blanks in
+    // the colours of pair 0 are what it holds already.
+    werase(stdscr);
+    for (int r = 1; r <= shownRows; ++r) {
+      if (!s.erasedRow(r, screen)) s.putRow(r, screen);
+    }
+  } else {
+    for (int r = 1; r <= shownRows; ++r) {
+      if (!sameRow(screen, s.model, r)) s.putRow(r, screen);
+    }
   }
   if (&screen != &s.model) s.model = screen;
   s.haveModel = true;
