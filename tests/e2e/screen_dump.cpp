@@ -110,21 +110,26 @@ std::string dump(const Picture& picture) {
 }
 
 std::string difference(const Picture& wanted, const Picture& shown) {
-  // The shown picture as it would be dumped if every blank had the colour
-  // the wanted one gives it, and the wanted one cut to the terminal's rows.
+  // Both cut to the rows and columns they share (a 24-row terminal shows
+  // rows 1 to 24; a larger one has room beside and below the screen), and
+  // every blank shown given the colour the wanted picture gives it.
   Picture want = wanted;
-  want.rows.resize(shown.rows.size());
   Picture got = shown;
-  for (std::size_t r = 0; r < got.rows.size(); ++r) {
+  const std::size_t rows = std::min(want.rows.size(), got.rows.size());
+  want.rows.resize(rows);
+  got.rows.resize(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
     auto& wantRow = want.rows[r];
     auto& gotRow = got.rows[r];
-    if (wantRow.size() < gotRow.size()) wantRow.resize(gotRow.size());
+    const std::size_t cols = std::max(wantRow.size(), std::size_t{80});
+    wantRow.resize(cols);
+    gotRow.resize(std::min(gotRow.size(), cols));
     for (std::size_t c = 0; c < gotRow.size(); ++c) {
       if (gotRow[c].ch == U' ' && wantRow[c].ch == U' ') gotRow[c].fg = wantRow[c].fg;
     }
+    wantRow.resize(gotRow.size());
   }
-  want.cursorCol =
-      std::min<int>(want.cursorCol, static_cast<int>(want.rows.empty() ? 80 : want.rows[0].size()));
+  want.cursorCol = std::min(want.cursorCol, 80);
   const auto a = splitLines(dump(want));
   const auto b = splitLines(dump(got));
   std::string diff;

@@ -23,9 +23,10 @@ Picture pictureOf(const PtySession& session);
 std::string dump(const Picture& picture);
 
 // How `shown` differs from `wanted`, row by row of the dump; "" when it
-// does not. Only the rows that `shown` has are compared (a 24-row terminal
-// shows rows 1 to 24), a blank's foreground colour is not looked at (nobody
-// can see it), and a cursor in column 81 of the model stands in column 80.
+// does not. Only the rows and columns both have are compared (a 24-row
+// terminal shows rows 1 to 24 of the 25), a blank's foreground colour is not
+// looked at (nobody can see it), and a cursor in column 81 of the model
+// stands in column 80.
 std::string difference(const Picture& wanted, const Picture& shown);
 
 }  // namespace plovenka::e2e
