@@ -11,7 +11,7 @@
 //   env NAME=VALUE      set for the program
 //   input separate      standard input on a terminal of its own (see `close`)
 //   browser             BROWSER is a script that records its arguments and the
-//                       terminal's modes in browser.args
+//                       terminal's modes (see `opened`)
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -20,7 +20,8 @@
 //                       or else tests/golden/NAME.screen, characters and colours
 //   wait TEXT           wait until TEXT (UTF-8) stands on the screen
 //   keys KEYS           type keys, written as in the in-process tests: 4<Enter>
-//   settle              let 150 ms pass (after keys that show nothing)
+//   settle              wait until the program has read every key typed, and
+//                       50 ms more (after keys that show nothing)
 //   resize COLSxROWS    change the terminal's size (the program gets SIGWINCH)
 //   signal NAME         send INT, TERM, HUP, KILL ... to the program
 //   close input | close terminal
@@ -32,6 +33,7 @@
 //                       colours and attributes reset, keypad mode left
 //   log NAME            the run log is tests/e2e/logs/NAME.log
 //   file NAME EXPECTED  the file is tests/e2e/files/EXPECTED
+//   opened EXPECTED     what the browser script recorded is tests/e2e/files/EXPECTED
 //   same NAME OTHER     two files with the same bytes
 //   missing NAME        no such file
 // Logs and files are compared as UTF-8 lines that each had CR LF; dates

@@ -58,15 +58,17 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-// A CP852 CR LF file as UTF-8 lines with its dates and times masked.
-std::string maskedLines(const std::string& bytes) {
+// A CR LF file (CP852 unless `utf8`) as UTF-8 lines with its dates and times
+// masked.
+std::string maskedLines(const std::string& bytes, bool utf8) {
   static const std::regex date(R"(\d\d-\d\d-\d\d\d\d)");
   static const std::regex time(R"(\d\d:\d\d:\d\d)");
   std::string out;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto end = bytes.find("\r\n", pos);
-    std::string line = cp852::toUtf8(bytes.substr(pos, end == std::string::npos ? end : end - pos));
+    std::string line = bytes.substr(pos, end == std::string::npos ? end : end - pos);
+    if (!utf8) line = cp852::toUtf8(line);
     line = std::regex_replace(std::regex_replace(line, date, "MM-DD-YYYY"), time, "HH:MM:SS");
     if (end == std::string::npos) {
       out += line + "<no CR LF>\n";
@@ -227,8 +229,13 @@ class CaseRun {
       return shown;
     }
     if (verb == "settle") {
-      // For keys that show nothing (dropped ones): give the program a moment.
-      session_->waitUntil([] { return false; }, milliseconds(150));
+      // For keys that show nothing, such as dropped ones: the program has
+      // read them all, and has had a moment to act on them.
+      if (!session_->waitForKeysRead(kWaitTimeout)) {
+        ADD_FAILURE() << "the program does not read the keys" << where();
+        return false;
+      }
+      session_->waitUntil([] { return false; }, milliseconds(50));
       return true;
     }
     if (verb == "keys") {
@@ -281,6 +288,11 @@ class CaseRun {
       expectText(dir_ / arg.substr(0, space), kData + "/e2e/files/" + arg.substr(space + 1));
       return true;
     }
+    if (verb == "opened") {
+      // Written by the browser script, in the system's own character set.
+      expectText(dir_ / "browser.args", kData + "/e2e/files/" + arg, true);
+      return true;
+    }
     if (verb == "same") {
       const auto space = arg.find(' ');
       const std::string a = readBytes(dir_ / arg.substr(0, space));
@@ -316,9 +328,10 @@ class CaseRun {
     return same;
   }
 
-  void expectText(const std::string& actualPath, const std::string& expectedPath) {
+  void expectText(const std::string& actualPath, const std::string& expectedPath,
+                  bool utf8 = false) {
     const std::string bytes = readBytes(actualPath);
-    const std::string got = bytes == "<missing>" ? bytes + "\n" : maskedLines(bytes);
+    const std::string got = bytes == "<missing>" ? bytes + "\n" : maskedLines(bytes, utf8);
     if (updating()) {
       writeBytes(expectedPath, got);
       return;

@@ -81,6 +81,7 @@ PtySession::PtySession(const SessionOptions& options)
     if (openpty(&inputMaster_, &inputSlave, nullptr, nullptr, nullptr) != 0)
       throw std::runtime_error("openpty failed");
     fcntl(inputMaster_, F_SETFD, FD_CLOEXEC);
+    fcntl(inputSlave, F_SETFD, FD_CLOEXEC);
     // Keys arrive one by one, as on the terminal that curses sets up.
     termios raw{};
     tcgetattr(inputSlave, &raw);
@@ -112,7 +113,7 @@ PtySession::PtySession(const SessionOptions& options)
     execl(options_.binary.c_str(), options_.binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (inputSlave >= 0) ::close(inputSlave);
+  inputSlave_ = inputSlave;
 }
 
 PtySession::~PtySession() {
@@ -124,6 +125,7 @@ PtySession::~PtySession() {
   if (masterOpen_) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
   if (inputMaster_ >= 0) ::close(inputMaster_);
+  if (inputSlave_ >= 0) ::close(inputSlave_);
   vterm_free(vt_);
 }
 
@@ -172,6 +174,16 @@ void PtySession::drainQuietly() {
     pump(0);
     if (output_.size() == before) return;
   }
+}
+
+bool PtySession::waitForKeysRead(std::chrono::milliseconds timeout) {
+  const int fd = options_.separateInput ? inputSlave_ : slave_;
+  return waitUntil(
+      [&] {
+        int waiting = 0;
+        return !running() || (ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0);
+      },
+      timeout);
 }
 
 bool PtySession::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

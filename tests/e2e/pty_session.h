@@ -52,6 +52,8 @@ class PtySession {
   // Reads what the program writes until `done` holds (checked whenever the
   // output has been quiet for a moment) or the time is up; returns `done()`.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // Waits until the program has read every key typed so far.
+  bool waitForKeysRead(std::chrono::milliseconds timeout);
   // Waits for the program to end; the wait status, or nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout);
   bool running() const { return !status_.has_value(); }
@@ -86,6 +88,7 @@ class PtySession {
   int master_ = -1;
   int slave_ = -1;  // kept open so the modes can be read after the program ends
   int inputMaster_ = -1;
+  int inputSlave_ = -1;  // kept open to see how much typed input waits unread
   pid_t pid_ = -1;
   std::optional<int> status_;
   termios initialModes_{};
