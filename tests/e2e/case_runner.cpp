@@ -146,7 +146,9 @@ std::string modeDifferences(const termios& before, const termios& now) {
 constexpr const char* kBrowserScript =
     "#!/bin/sh\n"
     "# Records what a browser would be given, and whether the terminal was\n"
-    "# handed over in its normal modes.\n"
+    "# handed over in its normal modes; writes on the terminal, as a browser\n"
+    "# in the terminal would, so the program must draw its screen anew.\n"
+    "echo \"browser $*\"\n"
     "{ printf 'argument %s\\r\\n' \"$@\"\n"
     "  printf 'modes %s\\r\\n' \"$(stty -a | tr ' ;' '\\n\\n' | grep -E -x -- "
     "'-?(icanon|echo|isig)' | tr '\\n' ' ')\"\n"
