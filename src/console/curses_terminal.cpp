@@ -330,13 +330,23 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
 
   gCrash.haveModes = tcgetattr(STDOUT_FILENO, &gCrash.modes) == 0;
   s.screen = newterm(nullptr, stdout, stdin);
-  if (s.screen == nullptr) {
+  // A terminal that cannot move its cursor (TERM=dumb, the consoles of some
+  // editors) would get the screens poured out as a stream of text.
+  const bool known = s.screen != nullptr;
+  const char* cup = known ? tigetstr("cup") : nullptr;
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    if (known) {
+      endwin();
+      delscreen(s.screen);
+      s.screen = nullptr;
+    }
     for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
       sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
     }
     const char* name = std::getenv("TERM");
-    throw std::runtime_error(name ? std::string("cannot use the terminal \"") + name + "\""
-                                  : std::string("TERM is not set"));
+    if (name == nullptr) throw std::runtime_error("TERM is not set");
+    throw std::runtime_error(std::string("cannot use the terminal \"") + name + "\"" +
+                             (known ? ": it cannot move the cursor" : ""));
   }
   gInstanceExists = true;
   gCursesActive = true;
