@@ -484,6 +484,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
     if (s.ended) return Key::endOfInput();
     if (gBreakPending) {
       gBreakPending = 0;
+      if (wait) flushinp();  // see the header
       return Key::breakKey();
     }
     wint_t ch = 0;
@@ -508,6 +509,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
       if (typed && s.notice) continue;  // the user cannot see what it would do
+      if (wait && key->kind == Key::Kind::Break) flushinp();  // see the header
       return key;
     }
     // Nothing in curses' buffer.

@@ -36,6 +36,8 @@
 //   opened EXPECTED     what the browser script recorded is tests/e2e/files/EXPECTED
 //   same NAME OTHER     two files with the same bytes
 //   missing NAME        no such file
+//   unread COUNT        so many typed bytes are left unread (after the end: for
+//                       the shell)
 // Logs and files are compared as UTF-8 lines that each had CR LF; dates
 // (MM-DD-YYYY) and times (HH:MM:SS) are masked as those letters.
 

@@ -302,6 +302,10 @@ class CaseRun {
       EXPECT_EQ(a, readBytes(dir_ / arg.substr(space + 1))) << arg;
       return true;
     }
+    if (verb == "unread") {
+      EXPECT_EQ(session_->unreadKeys(), std::stoi(arg)) << "typed bytes left unread";
+      return true;
+    }
     if (verb == "missing") {
       EXPECT_FALSE(dir_.exists(arg)) << arg << " exists";
       return true;

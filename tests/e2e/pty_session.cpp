@@ -176,14 +176,14 @@ void PtySession::drainQuietly() {
   }
 }
 
+int PtySession::unreadKeys() const {
+  int waiting = 0;
+  if (ioctl(options_.separateInput ? inputSlave_ : slave_, FIONREAD, &waiting) != 0) return -1;
+  return waiting;
+}
+
 bool PtySession::waitForKeysRead(std::chrono::milliseconds timeout) {
-  const int fd = options_.separateInput ? inputSlave_ : slave_;
-  return waitUntil(
-      [&] {
-        int waiting = 0;
-        return !running() || (ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0);
-      },
-      timeout);
+  return waitUntil([&] { return !running() || unreadKeys() == 0; }, timeout);
 }
 
 bool PtySession::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

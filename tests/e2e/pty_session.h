@@ -54,6 +54,8 @@ class PtySession {
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   // Waits until the program has read every key typed so far.
   bool waitForKeysRead(std::chrono::milliseconds timeout);
+  // Bytes typed that nobody has read (after the end: what the shell would get).
+  int unreadKeys() const;
   // Waits for the program to end; the wait status, or nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout);
   bool running() const { return !status_.has_value(); }
