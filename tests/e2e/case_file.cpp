@@ -13,9 +13,9 @@ namespace plovenka::e2e {
 
 namespace {
 
-const std::set<std::string> kStepVerbs = {"screen", "wait", "keys",    "resize", "signal",
-                                          "close",  "exit", "killed",  "sane",   "log",
-                                          "file",   "same", "missing", "settle", "opened", "unread"};
+const std::set<std::string> kStepVerbs = {
+    "screen", "wait", "keys", "resize", "signal",  "close",  "exit",   "killed",
+    "sane",   "log",  "file", "same",   "missing", "settle", "opened", "unread"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');

@@ -101,7 +101,8 @@ std::string lineDiff(const std::string& want, const std::string& got) {
 int signalNumber(const std::string& name) {
   static const std::pair<const char*, int> kSignals[] = {
       {"INT", SIGINT},   {"TERM", SIGTERM},   {"HUP", SIGHUP},   {"KILL", SIGKILL},
-      {"QUIT", SIGQUIT}, {"WINCH", SIGWINCH}, {"USR1", SIGUSR1}, {"CONT", SIGCONT}};
+      {"QUIT", SIGQUIT}, {"WINCH", SIGWINCH}, {"USR1", SIGUSR1}, {"CONT", SIGCONT},
+      {"SEGV", SIGSEGV}, {"ABRT", SIGABRT},   {"BUS", SIGBUS},   {"FPE", SIGFPE}};
   for (const auto& [n, sig] : kSignals) {
     if (name == n) return sig;
   }
