@@ -16,4 +16,6 @@ target_link_libraries(plovenka_e2e PRIVATE plovenka_core PkgConfig::VTERM PkgCon
 target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests"
                                                 PLOVENKA_BINARY="$<TARGET_FILE:plovenka>")
 add_dependencies(plovenka_e2e plovenka)
-gtest_discover_tests(plovenka_e2e DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60 LABELS e2e)
+# Listed when CTest runs, so that a new case file needs no rebuild.
+gtest_discover_tests(plovenka_e2e DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES TIMEOUT 60 LABELS e2e)
