@@ -351,13 +351,23 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
 
   gCrash.haveModes = tcgetattr(STDOUT_FILENO, &gCrash.modes) == 0;
   s.screen = newterm(nullptr, stdout, stdin);
-  if (s.screen == nullptr) {
+  // A terminal that cannot move its cursor (TERM=dumb, the consoles of some
+  // editors) would get the screens poured out as a stream of text.
+  const bool known = s.screen != nullptr;
+  const char* cup = known ? tigetstr("cup") : nullptr;
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    if (known) {
+      endwin();
+      delscreen(s.screen);
+      s.screen = nullptr;
+    }
     for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
       sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
     }
     const char* name = std::getenv("TERM");
-    throw std::runtime_error(name ? std::string("cannot use the terminal \"") + name + "\""
-                                  : std::string("TERM is not set"));
+    if (name == nullptr) throw std::runtime_error("TERM is not set");
+    throw std::runtime_error(std::string("cannot use the terminal \"") + name + "\"" +
+                             (known ? ": it cannot move the cursor" : ""));
   }
   gInstanceExists = true;
   gCursesActive = true;
@@ -504,6 +514,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
     if (s.ended) return Key::endOfInput();
     if (gBreakPending) {
       gBreakPending = 0;
+      if (wait) flushinp();  // see the header
       return Key::breakKey();
     }
     wint_t ch = 0;
@@ -528,6 +539,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
       if (typed && s.notice) continue;  // the user cannot see what it would do
+      if (wait && key->kind == Key::Kind::Break) flushinp();  // see the header
       return key;
     }
     // Nothing in curses' buffer.
