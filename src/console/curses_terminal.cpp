@@ -232,7 +232,18 @@ struct CursesTerminal::State {
     return c;
   }
 
-  // Writes row `row` of the model into stdscr.
+  // Whether row `row` of the model looks like a row of an erased window: all
+  // blanks that putRow would write as blanks of pair 0.
+  bool erasedRow(int row, const Screen& screen) const {
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      const Cell& cell = screen.at(row, c);
+      if (shown[cell.ch] != L' ') return false;
+      if (colour && !(pair0Set && blankColour(cell.bg) == pair0)) return false;
+    }
+    return true;
+  }
+
+  // Writes row `row` of the model into stdscr, the whole row in one call.
   void putRow(int row, const Screen& screen) {
     std::array<CellColour, Screen::kCols> colours{};
     std::array<bool, Screen::kCols> blank{};
@@ -242,18 +253,28 @@ struct CursesTerminal::State {
       colours[c] = blank[c] ? blankColour(cell.bg) : term::cellColour(cell.fg, cell.bg, sixteen);
     }
     if (colour) term::adoptShortGaps(colours, blank);
+    std::array<cchar_t, Screen::kCols> out;
     for (int c = 0; c < Screen::kCols; ++c) {
-      const wchar_t text[2] = {shown[screen.at(row, c + 1).ch], L'\0'};
+      const wchar_t ch = shown[screen.at(row, c + 1).ch];
+      // Runs of the same character in the same colours (blanks, mostly) are
+      // built once.
+      if (c > 0 && ch == shown[screen.at(row, c).ch] && colours[c] == colours[c - 1]) {
+        out[c] = out[c - 1];
+        continue;
+      }
+      const wchar_t text[2] = {ch, L'\0'};
       attr_t attr = A_NORMAL;
       short pair = 0;
       if (colour) {
         pair = pairFor(colours[c].fg, colours[c].bg);
         if (colours[c].bold) attr |= A_BOLD;
       }
-      cchar_t out;
-      setcchar(&out, text, attr, pair, nullptr);
-      mvwadd_wch(stdscr, row - 1, c, &out);
+      setcchar(&out[c], text, attr, pair, nullptr);
     }
+    // Every character is one column wide (see `shown`), so the row fills the
+    // window's row exactly; unlike adding characters one by one, this neither
+    // moves the cursor nor scrolls at the bottom-right corner.
+    mvwadd_wchnstr(stdscr, row - 1, 0, out.data(), Screen::kCols);
   }
 
   void setCursor(bool visible) {
@@ -330,13 +351,23 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
 
   gCrash.haveModes = tcgetattr(STDOUT_FILENO, &gCrash.modes) == 0;
   s.screen = newterm(nullptr, stdout, stdin);
-  if (s.screen == nullptr) {
+  // A terminal that cannot move its cursor (TERM=dumb, the consoles of some
+  // editors) would get the screens poured out as a stream of text.
+  const bool known = s.screen != nullptr;
+  const char* cup = known ? tigetstr("cup") : nullptr;
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    if (known) {
+      endwin();
+      delscreen(s.screen);
+      s.screen = nullptr;
+    }
     for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
       sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
     }
     const char* name = std::getenv("TERM");
-    throw std::runtime_error(name ? std::string("cannot use the terminal \"") + name + "\""
-                                  : std::string("TERM is not set"));
+    if (name == nullptr) throw std::runtime_error("TERM is not set");
+    throw std::runtime_error(std::string("cannot use the terminal \"") + name + "\"" +
+                             (known ? ": it cannot move the cursor" : ""));
   }
   gInstanceExists = true;
   gCursesActive = true;
@@ -427,8 +458,17 @@ void CursesTerminal::draw(const Screen& screen) {
     werase(stdscr);
   }
   const int shownRows = std::min(rows, Screen::kRows);
-  for (int r = 1; r <= shownRows; ++r) {
-    if (s.full || !sameRow(screen, s.model, r)) s.putRow(r, screen);
+  if (s.full) {
+    // Every row anew, from an erased window: rows of nothing but blanks in
+    // the colours of pair 0 are what it holds already.
+    werase(stdscr);
+    for (int r = 1; r <= shownRows; ++r) {
+      if (!s.erasedRow(r, screen)) s.putRow(r, screen);
+    }
+  } else {
+    for (int r = 1; r <= shownRows; ++r) {
+      if (!sameRow(screen, s.model, r)) s.putRow(r, screen);
+    }
   }
   if (&screen != &s.model) s.model = screen;
   s.haveModel = true;
@@ -474,6 +514,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
     if (s.ended) return Key::endOfInput();
     if (gBreakPending) {
       gBreakPending = 0;
+      if (wait) flushinp();  // see the header
       return Key::breakKey();
     }
     wint_t ch = 0;
@@ -498,6 +539,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
       if (typed && s.notice) continue;  // the user cannot see what it would do
+      if (wait && key->kind == Key::Kind::Break) flushinp();  // see the header
       return key;
     }
     // Nothing in curses' buffer.

@@ -34,6 +34,9 @@ class CursesTerminal final : public Terminal {
   void show(const Screen& screen) override;
   // Keys as the PC would give them. Ctrl+C and SIGINT give the break key;
   // the end of standard input, SIGTERM and SIGHUP give Key::EndOfInput for good.
+  // A break key given to a waiting read (the line input, which ends the program
+  // on it) discards the keys typed after it, which would otherwise reach the
+  // shell; a polling read drops the break key and keeps them.
   // With `wait` false it idles about 10 ms before it reports that nothing came.
   std::optional<Key> readKey(bool wait) override;
   void beep() override;

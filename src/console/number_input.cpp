@@ -1,6 +1,7 @@
 #include "console/number_input.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -26,6 +27,9 @@ constexpr int kEnd = -1;
 // standing in a single 1 for all further non-zero digits rounds the same way
 // as the whole number would.
 constexpr int kMaxSignificant = 200;
+// The powers of ten that singles hold exactly (5^10 < 2^24).
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 // An explicit exponent beyond this decides overflow or underflow on its own.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
 
@@ -163,6 +167,20 @@ bool nearestSingle(const Scanned& s, float& out) {
   }
   if (s.count == 0) {
     out = 0;
+    return true;
+  }
+  // At most 7 digits and a power of ten up to 10^10 are both exact singles, so
+  // one single-precision multiplication or division rounds the number itself
+  // to the nearest single, as the general way below does (the typed values,
+  // almost all of them).
+  if (FLT_EVAL_METHOD == 0 && s.count <= 7 && s.exp10 >= -10 && s.exp10 <= 10) {
+    std::uint32_t digits = 0;
+    for (int i = 0; i < s.count; ++i)
+      digits = digits * 10 + static_cast<std::uint32_t>(s.digits[i] - '0');
+    const auto mantissa = static_cast<float>(digits);
+    const float value = s.exp10 < 0 ? mantissa / kExactPowersOfTen[-s.exp10]
+                                    : mantissa * kExactPowersOfTen[s.exp10];
+    out = s.negative ? -value : value;
     return true;
   }
   // 10^(order-1) <= value < 10^order

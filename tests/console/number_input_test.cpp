@@ -102,6 +102,21 @@ TEST(NumberEntry, RoundsToTheNearestSingle) {
   EXPECT_FALSE(std::signbit(readNumberEntry("-1E-50").value));
 }
 
+// Short numbers (up to 7 digits, powers of ten up to 10^10) take a quicker way
+// than long ones; the same number written with one more digit takes the other.
+TEST(NumberEntry, ShortAndLongFormsOfANumberReadTheSame) {
+  std::mt19937 random(4);
+  std::uniform_int_distribution<int> mantissa(1, 9'999'999), exponent(-10, 10);
+  for (int i = 0; i < 100000; ++i) {
+    const std::string m = std::to_string(mantissa(random));
+    const int e = exponent(random);
+    const std::string shortForm = m + "E" + std::to_string(e);
+    const std::string longForm = m + "0E" + std::to_string(e - 1);
+    ASSERT_EQ(readNumberEntry(shortForm).value, readNumberEntry(longForm).value) << shortForm;
+    ASSERT_EQ(readNumberEntry("-" + shortForm).value, -readNumberEntry(longForm).value);
+  }
+}
+
 TEST(NumberEntry, RejectedLines) {
   const struct {
     const char* line;

@@ -1,0 +1,77 @@
+#pragma once
+// One end-to-end case as written in tests/e2e/cases/NAME.case: a few set-up
+// lines, then the steps, one per line ("#" starts a comment line).
+//
+// Set-up:
+//   term NAME...        run the case once on each of these terminals
+//                       (default xterm-256color)
+//   size COLSxROWS      the terminal's size at start (default 80x25)
+//   cfg TEXT | cfg none the plovenka.cfg written first (default the standard one)
+//   seed NAME TEXT      another file in the working directory
+//   env NAME=VALUE      set for the program
+//   input separate      standard input on a terminal of its own (see `close`)
+//   browser             BROWSER is a script that records its arguments and the
+//                       terminal's modes (see `opened`)
+// In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
+// is written as code page 852.
+//
+// Steps:
+//   screen NAME         wait until the terminal shows tests/e2e/screens/NAME.screen
+//                       or else tests/golden/NAME.screen, characters and colours
+//   wait TEXT           wait until TEXT (UTF-8) stands on the screen
+//   keys KEYS           type keys, written as in the in-process tests: 4<Enter>
+//   settle              wait until the program has read every key typed, and
+//                       50 ms more (after keys that show nothing)
+//   resize COLSxROWS    change the terminal's size (the program gets SIGWINCH)
+//   signal NAME         send INT, TERM, HUP, KILL ... to the program
+//   close input | close terminal
+//                       the end of standard input, or the whole terminal gone
+//   exit STATUS         wait for the program to end with this exit status
+//   killed NAME         wait for the program to be ended by this signal
+//   sane                after the end: the terminal's modes as before the
+//                       start, the cursor shown, the normal screen back,
+//                       colours and attributes reset, keypad mode left
+//   log NAME            the run log is tests/e2e/logs/NAME.log
+//   file NAME EXPECTED  the file is tests/e2e/files/EXPECTED
+//   opened EXPECTED     what the browser script recorded is tests/e2e/files/EXPECTED
+//   same NAME OTHER     two files with the same bytes
+//   missing NAME        no such file
+//   unread COUNT        so many typed bytes are left unread (after the end: for
+//                       the shell)
+// Logs and files are compared as UTF-8 lines that each had CR LF; dates
+// (MM-DD-YYYY) and times (HH:MM:SS) are masked as those letters.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plovenka::e2e {
+
+struct Step {
+  std::string verb;
+  std::string arg;
+  int line = 0;
+};
+
+struct Case {
+  std::string name;
+  std::string path;
+  std::vector<std::string> terms;
+  int cols = 80;
+  int rows = 25;
+  std::optional<std::string> cfg;  // CP852 bytes; nullopt: no plovenka.cfg
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::pair<std::string, std::string>> env;
+  bool separateInput = false;
+  bool browser = false;
+  std::vector<Step> steps;
+};
+
+// Throws std::runtime_error naming the file and line of a malformed case.
+Case readCase(const std::string& path);
+
+// TEXT with its escapes resolved and converted to code page 852.
+std::string unescape(const std::string& text);
+
+}  // namespace plovenka::e2e

@@ -1,0 +1,385 @@
+// Runs every tests/e2e/cases/*.case against the built program on a real
+// pseudo-terminal, once for each terminal the case names.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "console/cp852.h"
+#include "e2e/case_file.h"
+#include "e2e/pty_session.h"
+#include "e2e/screen_dump.h"
+#include "e2e/terminfo.h"
+#include "temp_dir.h"
+
+namespace plovenka::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const std::string kData = PLOVENKA_TEST_DATA;
+
+// Generous: a loaded machine or a sanitizer build starts slowly, and a
+// passing case never waits this long.
+constexpr milliseconds kWaitTimeout{8000};
+
+std::string binary() {
+  const char* override = std::getenv("PLOVENKA_E2E_BINARY");
+  return override && *override ? override : PLOVENKA_BINARY;
+}
+
+bool updating() {
+  const char* update = std::getenv("PLOVENKA_UPDATE_GOLDEN");
+  return update && *update == '1';
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A CR LF file (CP852 unless `utf8`) as UTF-8 lines with its dates and times
+// masked.
+std::string maskedLines(const std::string& bytes, bool utf8) {
+  static const std::regex date(R"(\d\d-\d\d-\d\d\d\d)");
+  static const std::regex time(R"(\d\d:\d\d:\d\d)");
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto end = bytes.find("\r\n", pos);
+    std::string line = bytes.substr(pos, end == std::string::npos ? end : end - pos);
+    if (!utf8) line = cp852::toUtf8(line);
+    line = std::regex_replace(std::regex_replace(line, date, "MM-DD-YYYY"), time, "HH:MM:SS");
+    if (end == std::string::npos) {
+      out += line + "<no CR LF>\n";
+      break;
+    }
+    out += line + '\n';
+    pos = end + 2;
+  }
+  return out;
+}
+
+std::string lineDiff(const std::string& want, const std::string& got) {
+  std::istringstream a(want), b(got);
+  std::string diff;
+  int number = 0;
+  for (;;) {
+    std::string w, g;
+    const bool moreW = static_cast<bool>(std::getline(a, w));
+    const bool moreG = static_cast<bool>(std::getline(b, g));
+    if (!moreW && !moreG) break;
+    ++number;
+    if (!moreW) w = "<none>";
+    if (!moreG) g = "<none>";
+    if (w != g)
+      diff += "line " + std::to_string(number) + "\n  want: " + w + "\n  got:  " + g + "\n";
+  }
+  return diff;
+}
+
+int signalNumber(const std::string& name) {
+  static const std::pair<const char*, int> kSignals[] = {
+      {"INT", SIGINT},   {"TERM", SIGTERM},   {"HUP", SIGHUP},   {"KILL", SIGKILL},
+      {"QUIT", SIGQUIT}, {"WINCH", SIGWINCH}, {"USR1", SIGUSR1}, {"CONT", SIGCONT},
+      {"SEGV", SIGSEGV}, {"ABRT", SIGABRT},   {"BUS", SIGBUS},   {"FPE", SIGFPE}};
+  for (const auto& [n, sig] : kSignals) {
+    if (name == n) return sig;
+  }
+  throw std::invalid_argument("unknown signal " + name);
+}
+
+std::string describeStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// The terminal modes that differ from those before the start, by name.
+std::string modeDifferences(const termios& before, const termios& now) {
+  struct Flag {
+    const char* name;
+    tcflag_t termios::*field;
+    tcflag_t bit;
+  };
+  static const Flag kFlags[] = {
+      {"ICANON", &termios::c_lflag, ICANON}, {"ECHO", &termios::c_lflag, ECHO},
+      {"ISIG", &termios::c_lflag, ISIG},     {"IEXTEN", &termios::c_lflag, IEXTEN},
+      {"ECHOE", &termios::c_lflag, ECHOE},   {"ECHOK", &termios::c_lflag, ECHOK},
+      {"ICRNL", &termios::c_iflag, ICRNL},   {"IXON", &termios::c_iflag, IXON},
+      {"OPOST", &termios::c_oflag, OPOST},   {"ONLCR", &termios::c_oflag, ONLCR},
+  };
+  std::string out;
+  for (const Flag& f : kFlags) {
+    const bool was = (before.*f.field & f.bit) != 0;
+    const bool is = (now.*f.field & f.bit) != 0;
+    if (was != is) out += std::string(" ") + (is ? "+" : "-") + f.name;
+  }
+  if (out.empty() && (before.c_iflag != now.c_iflag || before.c_oflag != now.c_oflag ||
+                      before.c_cflag != now.c_cflag || before.c_lflag != now.c_lflag ||
+                      std::memcmp(before.c_cc, now.c_cc, sizeof before.c_cc) != 0)) {
+    out = " (other flags or control characters)";
+  }
+  return out;
+}
+
+// The BROWSER of the `browser` set-up line.
+constexpr const char* kBrowserScript =
+    "#!/bin/sh\n"
+    "# Records what a browser would be given, and whether the terminal was\n"
+    "# handed over in its normal modes; writes on the terminal, as a browser\n"
+    "# in the terminal would, so the program must draw its screen anew.\n"
+    "echo \"browser $*\"\n"
+    "{ printf 'argument %s\\r\\n' \"$@\"\n"
+    "  printf 'modes %s\\r\\n' \"$(stty -a | tr ' ;' '\\n\\n' | grep -E -x -- "
+    "'-?(icanon|echo|isig)' | tr '\\n' ' ')\"\n"
+    "} >> browser.args\n";
+
+struct Run {
+  std::string file;
+  std::string term;
+};
+
+void PrintTo(const Run& run, std::ostream* out) {
+  *out << fs::path(run.file).filename().string() << " on " << run.term;
+}
+
+std::vector<Run> allRuns() {
+  std::vector<Run> runs;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(kData + "/e2e/cases")) {
+    if (entry.path().extension() == ".case") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    for (const auto& term : readCase(file).terms) runs.push_back({file, term});
+  }
+  return runs;
+}
+
+std::string runName(const ::testing::TestParamInfo<Run>& info) {
+  std::string name = fs::path(info.param.file).stem().string() + "_on_" + info.param.term;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class CaseRun {
+ public:
+  CaseRun(const Case& c, const std::string& term) : case_(c), kind_(terminalKind(term)) {
+    if (c.cfg) dir_.write("plovenka.cfg", *c.cfg);
+    for (const auto& [name, bytes] : c.files) dir_.write(name, bytes);
+    SessionOptions options;
+    options.binary = binary();
+    options.workDir = dir_.path();
+    options.term = term;
+    options.cols = c.cols;
+    options.rows = c.rows;
+    options.env = c.env;
+    options.separateInput = c.separateInput;
+    options.boldIsBright = kind_.colours < 16;
+    if (c.browser) {
+      dir_.write("browser.sh", kBrowserScript);
+      ::chmod((dir_ / "browser.sh").c_str(), 0755);
+      options.env.emplace_back("BROWSER", dir_ / "browser.sh");
+    }
+    session_ = std::make_unique<PtySession>(options);
+  }
+
+  void run() {
+    for (const Step& step : case_.steps) {
+      SCOPED_TRACE(case_.path + ":" + std::to_string(step.line) + ": " + step.verb + " " +
+                   step.arg);
+      if (!perform(step)) return;  // the steps after a failed wait mean nothing
+    }
+  }
+
+ private:
+  std::string where() const {
+    return "\nthe terminal shows:\n" + dump(pictureOf(*session_)) +
+           (session_->running() ? "" : "(the program has ended)\n");
+  }
+
+  bool perform(const Step& step) {
+    const std::string& verb = step.verb;
+    const std::string& arg = step.arg;
+    if (verb == "screen") return expectScreen(arg);
+    if (verb == "wait") {
+      const bool shown = session_->waitUntil(
+          [&] { return session_->text().find(arg) != std::string::npos; }, kWaitTimeout);
+      if (!shown) ADD_FAILURE() << "\"" << arg << "\" never appeared" << where();
+      return shown;
+    }
+    if (verb == "settle") {
+      // For keys that show nothing, such as dropped ones: the program has
+      // read them all, and has had a moment to act on them.
+      if (!session_->waitForKeysRead(kWaitTimeout)) {
+        ADD_FAILURE() << "the program does not read the keys" << where();
+        return false;
+      }
+      session_->waitUntil([] { return false; }, milliseconds(50));
+      return true;
+    }
+    if (verb == "keys") {
+      session_->type(keyBytes(arg, kind_));
+      return true;
+    }
+    if (verb == "resize") {
+      int cols = 0, rows = 0;
+      if (std::sscanf(arg.c_str(), "%dx%d", &cols, &rows) != 2)
+        throw std::invalid_argument("resize COLSxROWS");
+      session_->resize(cols, rows);
+      return true;
+    }
+    if (verb == "signal") {
+      session_->signal(signalNumber(arg));
+      return true;
+    }
+    if (verb == "close") {
+      if (arg == "input") {
+        session_->closeInput();
+      } else if (arg == "terminal") {
+        session_->closeTerminal();
+      } else {
+        throw std::invalid_argument("close input | close terminal");
+      }
+      return true;
+    }
+    if (verb == "exit" || verb == "killed") {
+      const auto status = session_->waitExit(kWaitTimeout);
+      if (!status) {
+        ADD_FAILURE() << "the program is still running" << where();
+        return false;
+      }
+      const bool right = verb == "exit"
+                             ? WIFEXITED(*status) && WEXITSTATUS(*status) == std::stoi(arg)
+                             : WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber(arg);
+      EXPECT_TRUE(right) << "the program ended with " << describeStatus(*status) << where();
+      return true;
+    }
+    if (verb == "sane") {
+      expectSane();
+      return true;
+    }
+    if (verb == "log") {
+      expectText(dir_ / "plovenka.log", kData + "/e2e/logs/" + arg + ".log");
+      return true;
+    }
+    if (verb == "file") {
+      const auto space = arg.find(' ');
+      expectText(dir_ / arg.substr(0, space), kData + "/e2e/files/" + arg.substr(space + 1));
+      return true;
+    }
+    if (verb == "opened") {
+      // Written by the browser script, in the system's own character set.
+      expectText(dir_ / "browser.args", kData + "/e2e/files/" + arg, true);
+      return true;
+    }
+    if (verb == "same") {
+      const auto space = arg.find(' ');
+      const std::string a = readBytes(dir_ / arg.substr(0, space));
+      EXPECT_NE(a, "<missing>") << arg.substr(0, space) << " is missing";
+      EXPECT_EQ(a, readBytes(dir_ / arg.substr(space + 1))) << arg;
+      return true;
+    }
+    if (verb == "unread") {
+      EXPECT_EQ(session_->unreadKeys(), std::stoi(arg)) << "typed bytes left unread";
+      return true;
+    }
+    if (verb == "missing") {
+      EXPECT_FALSE(dir_.exists(arg)) << arg << " exists";
+      return true;
+    }
+    throw std::invalid_argument("unknown step " + verb);
+  }
+
+  bool expectScreen(const std::string& name) {
+    std::string path = kData + "/e2e/screens/" + name + ".screen";
+    const std::string golden = kData + "/golden/" + name + ".screen";
+    if (!fs::exists(path) && fs::exists(golden)) path = golden;
+    if (updating() && path != golden) {
+      session_->waitUntil([] { return false; }, milliseconds(300));
+      writeBytes(path, dump(pictureOf(*session_)));
+      return true;
+    }
+    const Picture wanted = parseDump(readBytes(path));
+    std::string diff;
+    const bool same = session_->waitUntil(
+        [&] {
+          diff = difference(wanted, pictureOf(*session_));
+          return diff.empty();
+        },
+        kWaitTimeout);
+    if (!same) ADD_FAILURE() << "the terminal does not show " << path << ":\n" << diff << where();
+    return same;
+  }
+
+  void expectText(const std::string& actualPath, const std::string& expectedPath,
+                  bool utf8 = false) {
+    const std::string bytes = readBytes(actualPath);
+    const std::string got = bytes == "<missing>" ? bytes + "\n" : maskedLines(bytes, utf8);
+    if (updating()) {
+      writeBytes(expectedPath, got);
+      return;
+    }
+    const std::string want = readBytes(expectedPath);
+    const std::string diff = lineDiff(want, got);
+    EXPECT_TRUE(diff.empty()) << actualPath << " differs from " << expectedPath << ":\n"
+                              << diff << "whole file:\n"
+                              << got;
+  }
+
+  void expectSane() {
+    ASSERT_FALSE(session_->running()) << "sane: the program has not ended";
+    EXPECT_EQ(modeDifferences(session_->initialModes(), session_->modes()), "")
+        << "the terminal's modes differ from those before the start";
+    EXPECT_TRUE(session_->cursorVisible()) << "the cursor is left hidden";
+    EXPECT_FALSE(session_->altScreen()) << "the alternate screen is left on";
+    EXPECT_TRUE(session_->penIsDefault()) << "colours or attributes are left set";
+    const std::string& out = session_->output();
+    if (const std::string smkx = kind_.get("smkx"); !smkx.empty()) {
+      const auto on = out.rfind(smkx);
+      const auto off = out.rfind(kind_.get("rmkx"));
+      EXPECT_TRUE(on == std::string::npos || (off != std::string::npos && off > on))
+          << "the keypad is left in its application mode";
+    }
+  }
+
+  const Case& case_;
+  const TerminalKind& kind_;
+  testutil::TempDir dir_;
+  std::unique_ptr<PtySession> session_;
+};
+
+class EndToEnd : public ::testing::TestWithParam<Run> {};
+
+TEST_P(EndToEnd, Case) {
+  const Case c = readCase(GetParam().file);
+  CaseRun(c, GetParam().term).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(allRuns()), runName);
+
+}  // namespace
+}  // namespace plovenka::e2e

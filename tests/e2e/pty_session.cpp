@@ -1,0 +1,302 @@
+#include "e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "console/cp852.h"
+
+namespace plovenka::e2e {
+
+namespace {
+
+// Output quiet for this long counts as a settled screen.
+constexpr int kQuietMs = 15;
+
+// PC colour numbers of the ANSI colours 0..7 (ANSI 1 is red, PC 1 is blue).
+constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::string("write to the terminal: ") + std::strerror(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+struct SessionCallbacks {
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<PtySession*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean != 0;
+    return 1;
+  }
+  // Answers of the emulator (device reports) go back to the program.
+  static void answer(const char* bytes, std::size_t length, void* user) {
+    auto* self = static_cast<PtySession*>(user);
+    if (self->masterOpen_) writeAll(self->master_, std::string_view(bytes, length));
+  }
+};
+
+namespace {
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr, nullptr, nullptr, &SessionCallbacks::setTermProp, nullptr, nullptr, nullptr, nullptr,
+};
+}  // namespace
+
+PtySession::PtySession(const SessionOptions& options)
+    : options_(options), rows_(options.rows), cols_(options.cols) {
+  vt_ = vterm_new(rows_, cols_);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &SessionCallbacks::answer, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(cols_);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+    throw std::runtime_error("openpty failed");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(slave_, &initialModes_);
+
+  int inputSlave = -1;
+  if (options_.separateInput) {
+    if (openpty(&inputMaster_, &inputSlave, nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty failed");
+    fcntl(inputMaster_, F_SETFD, FD_CLOEXEC);
+    fcntl(inputSlave, F_SETFD, FD_CLOEXEC);
+    // Keys arrive one by one, as on the terminal that curses sets up.
+    termios raw{};
+    tcgetattr(inputSlave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(inputSlave, TCSANOW, &raw);
+  }
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(inputSlave >= 0 ? inputSlave : slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGQUIT}) ::signal(sig, SIG_DFL);
+    if (chdir(options_.workDir.c_str()) != 0) _exit(126);
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "LINES", "COLUMNS", "ESCDELAY",
+                             "BROWSER", "TERMINFO", "NCURSES_NO_UTF8_ACS"}) {
+      unsetenv(name);
+    }
+    setenv("TERM", options_.term.c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
+    for (const auto& [name, value] : options_.env) setenv(name.c_str(), value.c_str(), 1);
+    execl(options_.binary.c_str(), options_.binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  inputSlave_ = inputSlave;
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !status_) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (masterOpen_) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+  if (inputMaster_ >= 0) ::close(inputMaster_);
+  if (inputSlave_ >= 0) ::close(inputSlave_);
+  vterm_free(vt_);
+}
+
+void PtySession::type(std::string_view bytes) {
+  if (options_.separateInput) {
+    if (inputMaster_ < 0) throw std::runtime_error("standard input is closed");
+    writeAll(inputMaster_, bytes);
+  } else {
+    if (!masterOpen_) throw std::runtime_error("the terminal is closed");
+    writeAll(master_, bytes);
+  }
+}
+
+void PtySession::reap() {
+  if (status_ || pid_ <= 0) return;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+}
+
+// Reads for at most `timeoutMs` (returning as soon as one chunk came).
+void PtySession::pump(int timeoutMs) {
+  if (!masterOpen_) {
+    reap();
+    return;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  const int n = ::poll(&fd, 1, timeoutMs);
+  if (n > 0 && (fd.revents & POLLIN)) {
+    char buf[65536];
+    const ssize_t got = ::read(master_, buf, sizeof buf);
+    if (got > 0) {
+      output_.append(buf, static_cast<std::size_t>(got));
+      vterm_input_write(vt_, buf, static_cast<std::size_t>(got));
+      vterm_screen_flush_damage(screen_);
+    }
+  }
+  reap();
+}
+
+void PtySession::drainQuietly() {
+  if (!masterOpen_) return;
+  for (;;) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) return;
+    const std::size_t before = output_.size();
+    pump(0);
+    if (output_.size() == before) return;
+  }
+}
+
+int PtySession::unreadKeys() const {
+  int waiting = 0;
+  if (ioctl(options_.separateInput ? inputSlave_ : slave_, FIONREAD, &waiting) != 0) return -1;
+  return waiting;
+}
+
+bool PtySession::waitForKeysRead(std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return !running() || unreadKeys() == 0; }, timeout);
+}
+
+bool PtySession::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const std::size_t before = output_.size();
+    pump(kQuietMs);
+    const bool quiet = output_.size() == before;
+    if (quiet && done()) return true;
+    if (quiet && !running()) {
+      drainQuietly();
+      return done();
+    }
+    if (Clock::now() >= deadline) return done();
+  }
+}
+
+std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (running() && Clock::now() < deadline) pump(10);
+  drainQuietly();
+  return status_;
+}
+
+void PtySession::resize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  vterm_set_size(vt_, rows_, cols_);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(cols_);
+  // The kernel tells the program's process group with SIGWINCH.
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::signal(int sig) {
+  if (running()) ::kill(pid_, sig);
+}
+
+void PtySession::closeInput() {
+  if (!options_.separateInput) {
+    closeTerminal();
+    return;
+  }
+  if (inputMaster_ >= 0) ::close(inputMaster_);
+  inputMaster_ = -1;
+}
+
+void PtySession::closeTerminal() {
+  if (!masterOpen_) return;
+  drainQuietly();
+  ::close(master_);
+  masterOpen_ = false;
+}
+
+ShownCell PtySession::cell(int row, int col) const {
+  VTermScreenCell c{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+  ShownCell out;
+  out.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
+  auto pc = [&](const VTermColor& colour, bool isFg) {
+    if (isFg && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
+    if (!isFg && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
+    if (!VTERM_COLOR_IS_INDEXED(&colour)) return -1;
+    int index = colour.indexed.idx;
+    if (isFg && index < 8 && c.attrs.bold && options_.boldIsBright) index += 8;
+    if (index >= 16) return -1;
+    return kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0);
+  };
+  out.fg = pc(c.fg, true);
+  out.bg = pc(c.bg, false);
+  if (c.attrs.reverse) std::swap(out.fg, out.bg);
+  return out;
+}
+
+std::pair<int, int> PtySession::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
+bool PtySession::penIsDefault() const {
+  VTermState* state = vterm_obtain_state(vt_);
+  VTermValue v{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v);
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&v.color)) return false;
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v);
+  if (!VTERM_COLOR_IS_DEFAULT_BG(&v.color)) return false;
+  for (VTermAttr attr :
+       {VTERM_ATTR_BOLD, VTERM_ATTR_REVERSE, VTERM_ATTR_BLINK, VTERM_ATTR_ITALIC}) {
+    vterm_state_get_penattr(state, attr, &v);
+    if (v.boolean) return false;
+  }
+  vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &v);
+  return v.number == 0;
+}
+
+std::string PtySession::text() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    std::string line;
+    for (int c = 1; c <= cols_; ++c) cp852::appendUtf8(line, cell(r, c).ch);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+termios PtySession::modes() const {
+  termios now{};
+  tcgetattr(slave_, &now);
+  return now;
+}
+
+}  // namespace plovenka::e2e
