@@ -6,6 +6,8 @@
 //   number_text_all [--threads N] [--first HEX --last HEX]
 // (bit patterns of the magnitude; by default all of them, 0 to 7F7FFFFF)
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +28,17 @@ float fromBits(std::uint32_t bits) {
   return v;
 }
 
+// The cores this process may run on (taskset and containers narrow them).
+unsigned usableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned threads = std::thread::hardware_concurrency();
+  unsigned threads = usableCores();
   std::uint32_t first = 0, last = 0x7F7F'FFFF;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];

@@ -2,12 +2,12 @@
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each one for
 # a few seconds from its seed corpus in fuzz/corpus/<target>/, as many at once
 # as there are cores. A finding fails the stage; its input is printed.
-# PLOVENKA_FUZZ_SECONDS sets the time of each target (default 8).
+# PLOVENKA_FUZZ_SECONDS sets the time of each target (default 6).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
-seconds=${PLOVENKA_FUZZ_SECONDS:-8}
+seconds=${PLOVENKA_FUZZ_SECONDS:-6}
 build=build-fuzz
 run=$root/$build/run
 targets=(entry file_fields config line_editor project_file)

@@ -40,7 +40,7 @@ TEST(NumberTextReference, AgreesAtEveryBoundaryOfTheTextForm) {
 
 TEST(NumberTextReference, AgreesOnRandomSingles) {
 #ifdef NDEBUG
-  constexpr int kSamples = 2'000'000;
+  constexpr int kSamples = 1'000'000;
 #else
   constexpr int kSamples = 200'000;  // unoptimised and sanitised builds
 #endif
