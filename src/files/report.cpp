@@ -232,77 +232,136 @@ constexpr std::array<Line, kPocetRadku> sestavitDokument() {
   return dokument;
 }
 
-constexpr std::array<Line, kPocetRadku> kDokument = sestavitDokument();
-
 // Every line has an item: a table shorter than its declared size would leave
 // empty lines at its end.
 constexpr bool kazdyRadekMaObsah() {
-  for (const Line& radek : kDokument) {
+  for (const Line& radek : sestavitDokument()) {
     if (radek[0].slot == Slot::None) return false;
   }
   return true;
 }
 static_assert(kazdyRadekMaObsah());
 
+// The document as the program holds it: the items of all lines one after
+// another, each line ended by Slot::None, and every text an offset into one
+// string of all the texts. Being free of pointers, the table needs no
+// relocation when the program starts, so its pages are loaded only when a
+// report is written.
+struct StoredPiece {
+  Slot slot = Slot::None;
+  std::uint16_t start = 0;  // of `text` in StoredDocument::texts
+  std::uint16_t length = 0;
+  float Projekt::*field = nullptr;
+};
+
+template <std::size_t Pieces, std::size_t Bytes>
+struct StoredDocument {
+  std::array<StoredPiece, Pieces> pieces{};
+  std::array<char, Bytes> texts{};
+
+  constexpr std::string_view text(const StoredPiece& piece) const {
+    return {texts.data() + piece.start, piece.length};
+  }
+};
+
+constexpr std::size_t storedPieces() {
+  std::size_t n = 0;
+  for (const Line& radek : sestavitDokument()) {
+    for (const Piece& piece : radek) {
+      if (piece.slot == Slot::None) break;
+      ++n;
+    }
+    ++n;  // the line end
+  }
+  return n;
+}
+
+constexpr std::size_t storedBytes() {
+  std::size_t n = 0;
+  for (const Line& radek : sestavitDokument()) {
+    for (const Piece& piece : radek) n += piece.text.size();
+  }
+  return n;
+}
+
+template <std::size_t Pieces, std::size_t Bytes>
+constexpr StoredDocument<Pieces, Bytes> ulozitDokument() {
+  static_assert(Bytes <= UINT16_MAX);
+  StoredDocument<Pieces, Bytes> out{};
+  std::size_t n = 0;
+  std::size_t bytes = 0;
+  for (const Line& radek : sestavitDokument()) {
+    for (const Piece& piece : radek) {
+      if (piece.slot == Slot::None) break;
+      StoredPiece& stored = out.pieces[n++];
+      stored = {piece.slot, static_cast<std::uint16_t>(bytes),
+                static_cast<std::uint16_t>(piece.text.size()), piece.field};
+      for (char c : piece.text) out.texts[bytes++] = c;
+    }
+    out.pieces[n++] = {};
+  }
+  return out;
+}
+
+constexpr auto kDokument = ulozitDokument<storedPieces(), storedBytes()>();
+
 void line(App& app, std::string_view text) {
   app.con.printText(kConsole, text);
   app.con.endLine(kConsole);
 }
 
-void napsatRadek(App& app, const Line& radek) {
+// Writes one item of the document; Slot::None ends the line.
+void napsatPolozku(App& app, const StoredPiece& piece) {
   Console& con = app.con;
   Projekt& p = app.projekt;
-  for (const Piece& piece : radek) {
-    if (piece.slot == Slot::None) break;
-    switch (piece.slot) {
-      case Slot::None:
-        break;
-      case Slot::Text:
-        con.printText(kChannel, piece.text);
-        break;
-      case Slot::Number:
-        con.printNumber(kChannel, p.*piece.field);
-        break;
-      case Slot::Centimetres: {
-        // A product too large for a single goes to the handler; skipped, the
-        // cell is left without its number.
-        float centimetry = 0;
-        if (con.failures().attempt(
-                [&] { centimetry = toSingle(static_cast<long double>(p.*piece.field) * 100); })) {
-          con.printNumber(kChannel, centimetry);
-        }
-        break;
+  switch (piece.slot) {
+    case Slot::None:
+      con.endLine(kChannel);
+      break;
+    case Slot::Text:
+      con.printText(kChannel, kDokument.text(piece));
+      break;
+    case Slot::Number:
+      con.printNumber(kChannel, p.*piece.field);
+      break;
+    case Slot::Centimetres: {
+      // A product too large for a single goes to the handler; skipped, the
+      // cell is left without its number.
+      float centimetry = 0;
+      if (con.failures().attempt(
+              [&] { centimetry = toSingle(static_cast<long double>(p.*piece.field) * 100); })) {
+        con.printNumber(kChannel, centimetry);
       }
-      case Slot::Pi:
-        con.printNumber(kChannel, kKonstantaPi);
-        break;
-      case Slot::Zone:
-        con.printZone(kChannel);
-        break;
-      case Slot::Date:
-        con.printText(kChannel, con.dateText());
-        break;
-      case Slot::Time:
-        con.printText(kChannel, con.timeText());
-        break;
-      case Slot::Web:
-        con.printText(kChannel, texts::webAdresa());
-        break;
-      case Slot::Mail:
-        con.printText(kChannel, texts::kontaktEmail());
-        break;
-      case Slot::Verdikt:
-        con.printText(kChannel, p.verdikt);
-        break;
-      case Slot::Barva:
-        con.printText(kChannel, p.barvaVerdiktu);
-        break;
-      case Slot::Round:
-        zaokrouhlit(app, p.*piece.field);
-        break;
+      break;
     }
+    case Slot::Pi:
+      con.printNumber(kChannel, kKonstantaPi);
+      break;
+    case Slot::Zone:
+      con.printZone(kChannel);
+      break;
+    case Slot::Date:
+      con.printText(kChannel, con.dateText());
+      break;
+    case Slot::Time:
+      con.printText(kChannel, con.timeText());
+      break;
+    case Slot::Web:
+      con.printText(kChannel, texts::webAdresa());
+      break;
+    case Slot::Mail:
+      con.printText(kChannel, texts::kontaktEmail());
+      break;
+    case Slot::Verdikt:
+      con.printText(kChannel, p.verdikt);
+      break;
+    case Slot::Barva:
+      con.printText(kChannel, p.barvaVerdiktu);
+      break;
+    case Slot::Round:
+      zaokrouhlit(app, p.*piece.field);
+      break;
   }
-  con.endLine(kChannel);
 }
 
 constexpr std::string_view kVychoziProhlizec = "xdg-open";
@@ -341,7 +400,7 @@ void Protokol(App& app) {
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
   con.openFile(p.nazevSouboru, kChannel, FileMode::Output);
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
-  for (const Line& radek : kDokument) napsatRadek(app, radek);
+  for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
   con.closeFile(kChannel);
 
   line(app, std::string("Otevírání protokolu"_cp) + " " + p.nazevSouboru);

@@ -12,8 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "console/cp852.h"
 #include "e2e/case_file.h"
@@ -58,18 +59,32 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Replaces every run of `line` that has the shape of `pattern` (where "9"
+// stands for a digit and any other character for itself) with `mask`.
+std::string maskShape(std::string line, std::string_view pattern, std::string_view mask) {
+  auto fits = [&](std::size_t at) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      const char c = line[at + i];
+      if (pattern[i] == '9' ? (c < '0' || c > '9') : c != pattern[i]) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at + pattern.size() <= line.size(); ++at) {
+    if (fits(at)) line.replace(at, pattern.size(), mask);
+  }
+  return line;
+}
+
 // A CR LF file (CP852 unless `utf8`) as UTF-8 lines with its dates and times
 // masked.
 std::string maskedLines(const std::string& bytes, bool utf8) {
-  static const std::regex date(R"(\d\d-\d\d-\d\d\d\d)");
-  static const std::regex time(R"(\d\d:\d\d:\d\d)");
   std::string out;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto end = bytes.find("\r\n", pos);
     std::string line = bytes.substr(pos, end == std::string::npos ? end : end - pos);
     if (!utf8) line = cp852::toUtf8(line);
-    line = std::regex_replace(std::regex_replace(line, date, "MM-DD-YYYY"), time, "HH:MM:SS");
+    line = maskShape(maskShape(line, "99-99-9999", "MM-DD-YYYY"), "99:99:99", "HH:MM:SS");
     if (end == std::string::npos) {
       out += line + "<no CR LF>\n";
       break;
