@@ -209,11 +209,6 @@ std::vector<std::string> reportLog(const std::string& name,
                                   "Konec - ukládání do souboru " + name};
 }
 
-bool hasRoundingLines(const std::vector<std::string>& log) {
-  return std::any_of(log.begin(), log.end(),
-                     [](const std::string& l) { return l.starts_with("Zaokrouhlování"); });
-}
-
 // A viewer that does nothing, so that no test starts a real browser.
 ScopedEnv quietViewer() {
   return ScopedEnv("BROWSER", "true");
@@ -248,7 +243,6 @@ TEST(Report, WorkedExampleIsTheWholeDocumentWithItsRoundings) {
   StartedProgram s("vypocet<Enter>");
   fillWorkedExample(s.p);
   ASSERT_TRUE(s.call(Protokol));
-  if (!hasRoundingLines(s.log())) GTEST_SKIP() << "the rounding procedure is not in this build yet";
 
   Values v;
   v.centimetres =
@@ -340,7 +334,6 @@ TEST(Report, RunLogLinesInOrder) {
   StartedProgram s("neplave<Enter>");
   fillNotFloating(s.p);
   ASSERT_TRUE(s.call(Protokol));
-  if (!hasRoundingLines(s.log())) GTEST_SKIP() << "the rounding procedure is not in this build yet";
   expectLines(s.log(), reportLog("neplave.htm",
                                  rounding(" .0069 ", " 690 ", " 690 ", " .0069 ") +
                                      rounding(" .00113 ", " 113 ", " 113 ", " .00113 ") +
