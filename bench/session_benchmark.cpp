@@ -93,9 +93,11 @@ void BM_session(benchmark::State& state) {
     state.SkipWithError("the key script no longer fits the program's screens");
     return;
   }
-  const bool calculated = workplace.takeLog().find("Procedura - Výpočet"_cp) != std::string::npos;
-  state.SetLabel(calculated ? "main menu to results and back"
-                            : "main menu through the input steps and back (no calculation yet)");
+  if (workplace.takeLog().find("Procedura - Výpočet"_cp) == std::string::npos) {
+    state.SkipWithError("the key script no longer reaches the calculation");
+    return;
+  }
+  state.SetLabel("main menu to results and back");
 
   for (auto _ : state) {
     benchmark::DoNotOptimize(runProgram(keys));
