@@ -7,19 +7,12 @@
 #include <limits>
 
 #include "console/failure.h"
+#include "failure_code.h"
 
 namespace plovenka {
 namespace {
 
-template <class Op>
-int failureCode(Op&& op) {
-  try {
-    op();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using testutil::failureCode;
 
 TEST(ToSingle, RoundsToNearestTiesToEven) {
   const long double one = 1.0L;

@@ -12,6 +12,7 @@
 
 #include "console/cp852.h"
 #include "console/failure.h"
+#include "failure_code.h"
 #include "temp_dir.h"
 
 namespace plovenka {
@@ -19,16 +20,7 @@ namespace {
 
 using testutil::TempDir;
 
-// The failure code an operation throws, 0 when it succeeds.
-template <class Op>
-int codeOf(Op&& op) {
-  try {
-    op();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using testutil::failureCode;
 
 class ChannelsTest : public ::testing::Test {
  protected:
@@ -131,7 +123,7 @@ TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " mode " + std::to_string(static_cast<int>(c.mode)));
-    EXPECT_EQ(codeOf([&] { channels.open(c.name, 1, c.mode); }), c.code);
+    EXPECT_EQ(failureCode([&] { channels.open(c.name, 1, c.mode); }), c.code);
     EXPECT_FALSE(channels.isOpen(1));
   }
   EXPECT_FALSE(dir.exists(longName));
@@ -141,37 +133,37 @@ TEST_F(ChannelsTest, RefusedAccessGives75) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by file permissions";
   dir.write("secret", "x");
   ::chmod((dir / "secret").c_str(), 0);
-  EXPECT_EQ(codeOf([&] { channels.open(dir / "secret", 1, FileMode::Input); }), 75);
-  EXPECT_EQ(codeOf([&] { channels.open(dir / "secret", 1, FileMode::Append); }), 75);
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "secret", 1, FileMode::Input); }), 75);
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "secret", 1, FileMode::Append); }), 75);
   ::mkdir((dir / "locked").c_str(), 0777);
   dir.write("locked/file", "x");
   ::chmod((dir / "locked").c_str(), 0555);
-  EXPECT_EQ(codeOf([&] { deleteFile(dir / "locked/file"); }), 75);
+  EXPECT_EQ(failureCode([&] { deleteFile(dir / "locked/file"); }), 75);
   ::chmod((dir / "locked").c_str(), 0777);
 }
 
 TEST_F(ChannelsTest, AChannelIsUsedOnlyAsItWasOpened) {
   dir.write("in.txt", "1\r\n");
   channels.open(dir / "in.txt", 101, FileMode::Input);
-  EXPECT_EQ(codeOf([&] { channels.open(dir / "other.txt", 101, FileMode::Output); }), 55);
-  EXPECT_EQ(codeOf([&] { channels.write(101, "x"); }), 54);
-  EXPECT_EQ(codeOf([&] { channels.endLine(101); }), 54);
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "other.txt", 101, FileMode::Output); }), 55);
+  EXPECT_EQ(failureCode([&] { channels.write(101, "x"); }), 54);
+  EXPECT_EQ(failureCode([&] { channels.endLine(101); }), 54);
   EXPECT_FALSE(dir.exists("other.txt"));
   EXPECT_EQ(channels.readNumberField(101), 1.0f) << "the refused open left the channel as it was";
 
   channels.open(dir / "out.txt", 1, FileMode::Output);
-  EXPECT_EQ(codeOf([&] { channels.readNumberField(1); }), 54);
-  EXPECT_EQ(codeOf([&] { channels.readTextField(1); }), 54);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 54);
+  EXPECT_EQ(failureCode([&] { channels.readTextField(1); }), 54);
 
   for (int closed : {0, 2, 256}) {
     SCOPED_TRACE(closed);
-    EXPECT_EQ(codeOf([&] { channels.write(closed, "x"); }), 52);
-    EXPECT_EQ(codeOf([&] { channels.endLine(closed); }), 52);
-    EXPECT_EQ(codeOf([&] { channels.readTextField(closed); }), 52);
-    EXPECT_EQ(codeOf([&] { channels.column(closed); }), 52);
-    EXPECT_EQ(codeOf([&] { channels.close(closed); }), 0);
+    EXPECT_EQ(failureCode([&] { channels.write(closed, "x"); }), 52);
+    EXPECT_EQ(failureCode([&] { channels.endLine(closed); }), 52);
+    EXPECT_EQ(failureCode([&] { channels.readTextField(closed); }), 52);
+    EXPECT_EQ(failureCode([&] { channels.column(closed); }), 52);
+    EXPECT_EQ(failureCode([&] { channels.close(closed); }), 0);
   }
-  EXPECT_EQ(codeOf([&] { channels.open(dir / "x.txt", 0, FileMode::Output); }), 52);
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "x.txt", 0, FileMode::Output); }), 52);
 
   channels.closeAll();
   EXPECT_FALSE(channels.isOpen(1));
@@ -183,8 +175,8 @@ TEST_F(ChannelsTest, AChannelIsUsedOnlyAsItWasOpened) {
 TEST_F(ChannelsTest, DiskFullGives61AtTheLineEndAndAtClose) {
   channels.open("/dev/full", 1, FileMode::Output);
   channels.write(1, "line");
-  EXPECT_EQ(codeOf([&] { channels.endLine(1); }), 61);
-  EXPECT_EQ(codeOf([&] { channels.close(1); }), 61);
+  EXPECT_EQ(failureCode([&] { channels.endLine(1); }), 61);
+  EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
   EXPECT_FALSE(channels.isOpen(1));
 }
 
@@ -232,7 +224,7 @@ TEST_F(ChannelsTest, ALineEndRetriedOrGivenUpAfterAPartialWriteLosesAndRepeatsNo
     channels.write(1, "abc");
     {
       FileSizeLimit full(c.limit);
-      EXPECT_EQ(codeOf([&] { channels.endLine(1); }), 61);
+      EXPECT_EQ(failureCode([&] { channels.endLine(1); }), 61);
       EXPECT_EQ(dir.read("r.txt"), std::string("abc\r\n").substr(0, c.limit));
       full.lift();
       if (c.retry) {
@@ -252,10 +244,10 @@ TEST_F(ChannelsTest, AFailedCloseCountsAsClosedAndARetriedCloseWritesTheRest) {
   channels.write(1, "abc");
   {
     FileSizeLimit full(1);
-    EXPECT_EQ(codeOf([&] { channels.close(1); }), 61);
+    EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
   }
   EXPECT_FALSE(channels.isOpen(1));
-  EXPECT_EQ(codeOf([&] { channels.write(1, "x"); }), 52);
+  EXPECT_EQ(failureCode([&] { channels.write(1, "x"); }), 52);
   channels.close(1);
   EXPECT_EQ(dir.read("c.txt"), "abc");
 
@@ -263,7 +255,7 @@ TEST_F(ChannelsTest, AFailedCloseCountsAsClosedAndARetriedCloseWritesTheRest) {
   channels.write(1, "given up");
   {
     FileSizeLimit full(0);
-    EXPECT_EQ(codeOf([&] { channels.close(1); }), 61);
+    EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
   }
   channels.open(dir / "d.txt", 1, FileMode::Append);
   channels.write(1, "+");
@@ -274,22 +266,22 @@ TEST_F(ChannelsTest, AFailedCloseCountsAsClosedAndARetriedCloseWritesTheRest) {
 TEST_F(ChannelsTest, DeleteTakesTheNameLiterally) {
   dir.write("x1", "");
   dir.write("x2", "");
-  EXPECT_EQ(codeOf([&] { deleteFile(dir / "x?"); }), 53);
-  EXPECT_EQ(codeOf([&] { deleteFile(dir / "*"); }), 53);
+  EXPECT_EQ(failureCode([&] { deleteFile(dir / "x?"); }), 53);
+  EXPECT_EQ(failureCode([&] { deleteFile(dir / "*"); }), 53);
   EXPECT_TRUE(dir.exists("x1"));
   EXPECT_TRUE(dir.exists("x2"));
   deleteFile(dir.path() + "\\x1");
   EXPECT_FALSE(dir.exists("x1"));
-  EXPECT_EQ(codeOf([&] { deleteFile(dir / "x1"); }), 53);
-  EXPECT_EQ(codeOf([&] { deleteFile(dir / "nodir/x2"); }), 76);
-  EXPECT_EQ(codeOf([&] { deleteFile(""); }), 64);
-  EXPECT_EQ(codeOf([&] { deleteFile(dir.path()); }), 75);
+  EXPECT_EQ(failureCode([&] { deleteFile(dir / "x1"); }), 53);
+  EXPECT_EQ(failureCode([&] { deleteFile(dir / "nodir/x2"); }), 76);
+  EXPECT_EQ(failureCode([&] { deleteFile(""); }), 64);
+  EXPECT_EQ(failureCode([&] { deleteFile(dir.path()); }), 75);
 }
 
 TEST(DeleteFile, AProtectedFileGives75EvenForRoot) {
   // The process file system refuses every unlink, whoever asks.
   if (::access("/proc/version", F_OK) != 0) GTEST_SKIP() << "no /proc";
-  EXPECT_EQ(codeOf([] { deleteFile("/proc/version"); }), 75);
+  EXPECT_EQ(failureCode([] { deleteFile("/proc/version"); }), 75);
 }
 
 TEST(RunProgram, WaitsForTheProgramAndFailsWith5WhenItCannotStart) {
@@ -298,8 +290,8 @@ TEST(RunProgram, WaitsForTheProgramAndFailsWith5WhenItCannotStart) {
   runProgram({"false"});
   runProgram({"sh", "-c", "sleep 0.1; echo done > \"$0\"", dir / "mark"});
   EXPECT_EQ(dir.read("mark"), "done\n");
-  EXPECT_EQ(codeOf([] { runProgram({"plovenka-no-such-program"}); }), 5);
-  EXPECT_EQ(codeOf([] { runProgram({}); }), 5);
+  EXPECT_EQ(failureCode([] { runProgram({"plovenka-no-such-program"}); }), 5);
+  EXPECT_EQ(failureCode([] { runProgram({}); }), 5);
 }
 
 TEST(RunProgram, TheProgramInheritsNoChannel) {

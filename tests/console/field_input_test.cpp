@@ -7,6 +7,7 @@
 
 #include "console/channels.h"
 #include "console/failure.h"
+#include "failure_code.h"
 #include "temp_dir.h"
 
 namespace plovenka {
@@ -14,14 +15,7 @@ namespace {
 
 using testutil::TempDir;
 
-int codeOf(auto&& op) {
-  try {
-    op();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
+using testutil::failureCode;
 
 class FieldInputTest : public ::testing::Test {
  protected:
@@ -69,7 +63,7 @@ TEST_F(FieldInputTest, TextFieldsThenEndOfFile) {
     SCOPED_TRACE(c.what);
     openWith(c.bytes);
     for (const auto& expected : c.fields) EXPECT_EQ(channels.readTextField(101), expected);
-    EXPECT_EQ(codeOf([&] { channels.readTextField(101); }), 62);
+    EXPECT_EQ(failureCode([&] { channels.readTextField(101); }), 62);
   }
 }
 
@@ -100,7 +94,7 @@ TEST_F(FieldInputTest, NumberFieldsThenEndOfFile) {
     SCOPED_TRACE(c.what);
     openWith(c.bytes);
     for (float expected : c.fields) EXPECT_EQ(channels.readNumberField(101), expected);
-    EXPECT_EQ(codeOf([&] { channels.readNumberField(101); }), 62);
+    EXPECT_EQ(failureCode([&] { channels.readNumberField(101); }), 62);
   }
 }
 
@@ -109,8 +103,8 @@ TEST_F(FieldInputTest, NumberAndTextFieldsShareTheReadPosition) {
   EXPECT_EQ(channels.readNumberField(101), 70);
   EXPECT_EQ(channels.readTextField(101), "Jan Novák");
   EXPECT_EQ(channels.readNumberField(101), 1.5f);
-  EXPECT_EQ(codeOf([&] { channels.readTextField(101); }), 62);
-  EXPECT_EQ(codeOf([&] { channels.readNumberField(101); }), 62);
+  EXPECT_EQ(failureCode([&] { channels.readTextField(101); }), 62);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(101); }), 62);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The failure code an operation throws, for tests of fallible operations.
+
+#include "console/failure.h"
+
+namespace plovenka::testutil {
+
+// The code of the Failure that `op` throws; 0 when it succeeds.
+int failureCode(auto&& op) {
+  try {
+    op();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+}  // namespace plovenka::testutil
