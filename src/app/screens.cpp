@@ -32,6 +32,13 @@ void colour(App& app, int fg) {
   app.con.setColours(fg, std::nullopt);
 }
 
+// The web address and the e-mail address stand out in bright white.
+void highlighted(App& app, std::string_view text) {
+  colour(app, kBrightWhite);
+  app.con.printText(kConsole, text);
+  normalColour(app);
+}
+
 // Column at which a text of `length` characters is centred on the row.
 int centred(std::size_t length) {
   return 40 - roundToInt16(static_cast<long double>(length) / 2);
@@ -57,9 +64,7 @@ void Tapeta(App& app) {
   con.printText(kConsole, " "_cp);
   con.printText(kConsole, texts::kVerze);
   con.printText(kConsole, " ("_cp);
-  colour(app, kBrightWhite);
-  con.printText(kConsole, texts::webAdresa());
-  normalColour(app);
+  highlighted(app, texts::webAdresa());
   line(app, ")"_cp);
 
   constexpr std::string_view kDatumKompilace = "Datum kompilace"_cp;
@@ -72,9 +77,7 @@ void Tapeta(App& app) {
   con.printText(kConsole, ": "_cp);
   con.printText(kConsole, texts::kAutor);
   con.printText(kConsole, " ("_cp);
-  colour(app, kBrightWhite);
-  con.printText(kConsole, texts::kontaktEmail());
-  normalColour(app);
+  highlighted(app, texts::kontaktEmail());
   line(app, ")"_cp);
 
   constexpr std::string_view kPauza = "CTRL + PAUSE = Konec aplikace"_cp;
@@ -181,16 +184,14 @@ void Konec(App& app) {
 
   con.printText(kConsole, "Náměty posílejte prosím na e-mail"_cp);
   con.printText(kConsole, ": "_cp);
-  colour(app, kBrightWhite);
-  line(app, texts::kontaktEmail());
-  normalColour(app);
+  highlighted(app, texts::kontaktEmail());
+  con.endLine(kConsole);
   emptyLines(app, 1);
 
   con.printText(kConsole, "Novou verzi najdete na internetové adrese"_cp);
   con.printText(kConsole, ": "_cp);
-  colour(app, kBrightWhite);
-  line(app, texts::webAdresa());
-  normalColour(app);
+  highlighted(app, texts::webAdresa());
+  con.endLine(kConsole);
   emptyLines(app, 3);
 
   con.printText(kConsole, "Autor děkuje za použití aplikace"_cp);
