@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/menu.h"
+#include "app/print.h"
 #include "app/texts.h"
 
 namespace plovenka {
@@ -51,11 +53,6 @@ const Message* find(int code) {
   return nullptr;
 }
 
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
-}
-
 std::string messageText(const App& app, const Message& m) {
   std::string text(m.before);
   if (m.insert == Insert::FileName) text += app.projekt.nazevSouboru;
@@ -68,21 +65,20 @@ std::string messageText(const App& app, const Message& m) {
   return text;
 }
 
-enum class Choice { Retry, Skip, Again };
+enum class Choice { Retry, Skip, End };
 
-// The retry menu; "Konec programu" ends the program here.
-Choice retryMenu(App& app) {
-  line(app, "1 - Zkusit znova"_cp);
-  line(app, "2 - Přeskočit (POZOR: Operační systém může do restartu stát nestabilním!)"_cp);
-  line(app, "3 - Konec programu"_cp);
-  app.con.endLine(kConsole);
-  app.con.printText(kConsole, texts::kVolba);
-  const std::string choice = app.con.inputText({});
-  if (choice == "1") return Choice::Retry;
-  if (choice == "2") return Choice::Skip;
-  if (choice == "3") app.con.endProgram();
-  return Choice::Again;
-}
+constexpr MenuItem<Choice> kRetryMenu[] = {
+    {"Zkusit znova"_cp, {}, false, {}, Choice::Retry},
+    {"Přeskočit (POZOR: Operační systém může do restartu stát nestabilním!)"_cp,
+     {},
+     false,
+     {},
+     Choice::Skip},
+    {"Konec programu"_cp, {}, true, {}, Choice::End},
+};
+
+// "Volba" without a colon; nothing of this menu goes to the run log.
+constexpr MenuPrompt kRetryPrompt{false, false, {}};
 
 }  // namespace
 
@@ -127,13 +123,16 @@ Answer ChybovaObsluha(App& app, int code) {
       }
       con.endLine(kConsole);
     }
-    switch (retryMenu(app)) {
-      case Choice::Retry:
-        return Answer::Retry;
-      case Choice::Skip:
-        return Answer::Skip;
-      case Choice::Again:
-        break;
+    // A choice of no item starts the handler over.
+    if (const auto choice = chooseFrom<Choice>(app, kRetryMenu, kRetryPrompt)) {
+      switch (*choice) {
+        case Choice::Retry:
+          return Answer::Retry;
+        case Choice::Skip:
+          return Answer::Skip;
+        case Choice::End:
+          con.endProgram();
+      }
     }
   }
 }

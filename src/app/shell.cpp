@@ -1,6 +1,8 @@
 #include "app/shell.h"
 
 #include "app/error_handler.h"
+#include "app/menu.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
 #include "calc/results.h"
@@ -16,10 +18,32 @@ namespace {
 
 constexpr int kCfgChannel = 101;
 
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
+using Procedure = void (*)(App&);
+
+void noveZadani(App& app) {
+  HmotnostCloveka(app);
+  GravitacniZrychleni(app);
+  HustotaKapaliny(app);
+  MenuObjem(app);
+  UlozitDoSouboru(app);
+  Vypocet(app);
+  ZobrazitHodnoty(app);
 }
+
+void otevritProjekt(App& app) {
+  NacistZeSouboru(app);
+  Vypocet(app);
+  ZobrazitHodnoty(app);
+}
+
+constexpr MenuItem<Procedure> kHlavniMenu[] = {
+    {texts::kNovyProjekt, "..."_cp, false, "Menu nový projekt - Nové zadání"_cp, noveZadani},
+    {texts::kOtevritProjekt, "..."_cp, true, {}, otevritProjekt},
+    {texts::kOAplikaci, {}, true, {}, About},
+    {texts::kKonec, {}, true, "Menu nový projekt - Konec aplikace"_cp, Konec},
+};
+
+constexpr MenuPrompt kHlavniVolba{false, false, "Menu nový projekt - Špatná volba"_cp};
 
 }  // namespace
 
@@ -71,42 +95,9 @@ void MenuNovyProjekt(App& app) {
     Tapeta(app);
     app.log.line("Začátek - Menu nový projekt"_cp);
     line(app, texts::kNovyProjekt);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, "1 - "_cp);
-    app.con.printText(kConsole, texts::kNovyProjekt);
-    line(app, "..."_cp);
-    app.con.printText(kConsole, "2 - "_cp);
-    app.con.printText(kConsole, texts::kOtevritProjekt);
-    line(app, "..."_cp);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, "3 - "_cp);
-    line(app, texts::kOAplikaci);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, "4 - "_cp);
-    line(app, texts::kKonec);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, texts::kVolba);
-    const std::string choice = app.con.inputText({});
-    if (choice == "1") {
-      app.log.line("Menu nový projekt - Nové zadání"_cp);
-      HmotnostCloveka(app);
-      GravitacniZrychleni(app);
-      HustotaKapaliny(app);
-      MenuObjem(app);
-      UlozitDoSouboru(app);
-      Vypocet(app);
-      ZobrazitHodnoty(app);
-    } else if (choice == "2") {
-      NacistZeSouboru(app);
-      Vypocet(app);
-      ZobrazitHodnoty(app);
-    } else if (choice == "3") {
-      About(app);
-    } else if (choice == "4") {
-      app.log.line("Menu nový projekt - Konec aplikace"_cp);
-      Konec(app);
-    } else {
-      app.log.line("Menu nový projekt - Špatná volba"_cp);
+    line(app);
+    if (const auto procedure = chooseFrom<Procedure>(app, kHlavniMenu, kHlavniVolba)) {
+      (*procedure)(app);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
 #include "console/arithmetic.h"
@@ -90,6 +91,17 @@ constexpr Measurement kMeasurements[] = {
      "Nastavení objemu člověka - Výška chodidla - dělení 100="_cp, false},
 };
 
+enum class VolbaObjemu { Spocitat, Vlastni, Konec };
+
+constexpr MenuItem<VolbaObjemu> kMenuObjem[] = {
+    {"Spočítat objem objem člověka"_cp, "..."_cp, false, {}, VolbaObjemu::Spocitat},
+    {texts::kVlastni, "..."_cp, true, "Menu objem člověka - Vlastní objem"_cp,
+     VolbaObjemu::Vlastni},
+    {texts::kKonec, {}, true, "Menu objem člověka - Konec aplikace"_cp, VolbaObjemu::Konec},
+};
+
+constexpr MenuPrompt kVolbaObjemu = stepPrompt("Menu objem člověka - Špatná volba"_cp);
+
 }  // namespace
 
 void MenuObjem(App& app) {
@@ -99,28 +111,20 @@ void MenuObjem(App& app) {
     Tapeta(app);
     app.log.line("Začátek - Menu objem člověka"_cp);
     stepHeading(app, kNadpis);
-    menuItem(app, 1, "Spočítat objem objem člověka"_cp, "..."_cp);
-    menuItem(app, 2, texts::kVlastni, "..."_cp);
-    emptyLine(app);
-    menuItem(app, 3, texts::kKonec);
-    emptyLine(app);
-    const std::string choice = readChoice(app);
-    if (choice == "1") {
-      ZadaniHodnotObjemu(app);
-      return;
+    const auto action = chooseFrom<VolbaObjemu>(app, kMenuObjem, kVolbaObjemu);
+    if (!action) continue;
+    switch (*action) {
+      case VolbaObjemu::Spocitat:
+        ZadaniHodnotObjemu(app);
+        return;
+      case VolbaObjemu::Vlastni:
+        // The typed volume reaches the run log later, as a factor of the buoyant force.
+        p.objemCloveka = app.con.inputNumber("Zadejte objem [m3]:"_cp);
+        p.vlastniObjem = 1;
+        return;
+      case VolbaObjemu::Konec:
+        Konec(app);
     }
-    if (choice == "2") {
-      // The typed volume reaches the run log later, as a factor of the buoyant force.
-      app.log.line("Menu objem člověka - Vlastní objem"_cp);
-      p.objemCloveka = app.con.inputNumber("Zadejte objem [m3]:"_cp);
-      p.vlastniObjem = 1;
-      return;
-    }
-    if (choice == "3") {
-      app.log.line("Menu objem člověka - Konec aplikace"_cp);
-      Konec(app);
-    }
-    app.log.line("Menu objem člověka - Špatná volba"_cp);
   }
 }
 
@@ -130,13 +134,13 @@ void ZadaniHodnotObjemu(App& app) {
   stepHeading(app, kNadpis);
   for (const Measurement& m : kMeasurements) {
     float& field = app.projekt.*m.field;
-    app.con.printText(kConsole, m.prompt);
+    print(app, m.prompt);
     field = app.con.inputNumber({});
     app.log.line(m.logCm, field);
     // Typed in centimetres, kept in metres.
     app.con.failures().attempt([&] { field = toSingle(static_cast<long double>(field) / 100); });
     app.log.line(m.logM, field);
-    if (m.emptyLineAfter) emptyLine(app);
+    if (m.emptyLineAfter) line(app);
   }
 }
 
