@@ -62,7 +62,7 @@ TEST(ErrorHandlerRun, MissingRunLogDirectoryGives76AndRetryAsksAgain) {
 // but into /sys, so that is where a run as root looks.
 std::string unwritableDirectory(WorkingDirectory& dir) {
   if (geteuid() != 0) {
-    const std::string path = dir.path() + "/ro";
+    std::string path = dir.path() + "/ro";
     mkdir(path.c_str(), 0500);
     return path;
   }
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         Injected{5, "9<Enter>1<Enter>",
                  kUnknown5 + kRetryMenu + "Volba? 9\n" + kUnknown5 + kRetryMenu + "Volba? 1\n",
                  Answer::Retry}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+    [](const auto& test) { return "Code" + std::to_string(test.param.code); });
 
 TEST(ErrorHandler, EndOfProgramChoiceEndsWithoutTouchingTheRunLog) {
   WorkingDirectory dir;

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"ab<Home><Ins>X<Ins>Y", "XYb"},
                       EditCase{"<BS><Del><Left>a<Right><Right>b", "ab"},
                       EditCase{"<F1><Up><Down>ok", "ok"}, EditCase{"  1  ", "1", "  1"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST_F(ConsoleFixture, EditingAWrappedLineRedrawsItsTail) {
   con.printText(kConsole, std::string(70, '-'));
