@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/started_program.h"
 #include "support/program_run.h"
 
 extern char** environ;
@@ -246,17 +247,9 @@ TEST_P(ReportInBrowser, ShowsTheCzechLinesAndTheVerdictInItsColour) {
 
   // The report as the program writes it: splash key, new project, the inputs,
   // no save, the report, the end. The viewer is a program that does nothing.
-  const char* oldBrowser = std::getenv("BROWSER");
-  const std::optional<std::string> restore =
-      oldBrowser ? std::optional<std::string>(oldBrowser) : std::nullopt;
-  ::setenv("BROWSER", "true", 1);
+  const ScopedEnv viewer("BROWSER", "true");
   ProgramRun run("s1<Enter>" + r.inputs + "n<Enter>1<Enter>" + r.name + "<Enter>3<Enter>k");
   run.run();
-  if (restore) {
-    ::setenv("BROWSER", restore->c_str(), 1);
-  } else {
-    ::unsetenv("BROWSER");
-  }
   ASSERT_TRUE(run.ended);
   ASSERT_TRUE(run.terminal.finished());
 
