@@ -106,6 +106,7 @@ struct Channels::File {
   std::string line;
   std::size_t sent = 0;
   int column = 0;
+  bool utf8 = false;     // write() converts the CP852 text to UTF-8
   bool closing = false;  // a close failed: the channel counts as closed, a retried close goes on
 
   File(FileMode m, std::string p) : mode(m), path(std::move(p)) {}
@@ -236,9 +237,38 @@ void Channels::write(int number, std::string_view text) {
   File& file = channel(number);
   if (file.mode == FileMode::Input) throw Failure{54};
   file.settleLineEnd();
-  file.line += text;
+  if (file.utf8) {
+    file.line += cp852::toUtf8(text);
+  } else {
+    file.line += text;
+  }
   file.column += static_cast<int>(std::count_if(
       text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; }));
+}
+
+void Channels::writeUtf8(int number, std::string_view text) {
+  File& file = channel(number);
+  if (file.mode == FileMode::Input) throw Failure{54};
+  if (!file.utf8) {
+    write(number, cp852::fromUtf8(text));
+    return;
+  }
+  file.settleLineEnd();
+  file.line += text;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto cp = cp852::decodeUtf8(text, pos);
+    if (!cp) {
+      if (static_cast<unsigned char>(text[pos++]) >= 32) ++file.column;
+    } else if (*cp >= 32 && *cp != 0xFEFF) {
+      ++file.column;
+    }
+  }
+}
+
+void Channels::setEncoding(int number, FileEncoding encoding) {
+  File& file = channel(number);
+  if (file.mode == FileMode::Input) throw Failure{54};
+  file.utf8 = encoding == FileEncoding::Utf8;
 }
 
 void Channels::endLine(int number) {

@@ -1,6 +1,7 @@
 #pragma once
-// Numbered file channels: sequential text files in code page 852 with CR LF
-// line ends. Every failure throws Failure with the program's code for it.
+// Numbered file channels: sequential text files in code page 852 (an output
+// file may be UTF-8 instead) with CR LF line ends. Every failure throws Failure
+// with the program's code for it.
 
 #include <map>
 #include <memory>
@@ -11,6 +12,9 @@
 namespace plovenka {
 
 enum class FileMode { Input, Output, Append };
+
+// How the text of an output channel reaches its file.
+enum class FileEncoding { Cp852, Utf8 };
 
 class Channels {
  public:
@@ -39,6 +43,13 @@ class Channels {
   // text reaches the operating system with the line end or at close, so a
   // failure of the system's write (61 disk full) shows there.
   void write(int channel, std::string_view text);
+  // Text that is UTF-8 already, such as a letter that code page 852 lacks:
+  // unconverted on a UTF-8 channel, else as CP852 (a missing letter as "?").
+  // Its characters count as columns; the byte-order mark U+FEFF is none.
+  void writeUtf8(int channel, std::string_view text);
+  // From now on write() converts the channel's CP852 text to `encoding`
+  // (52 not open, 54 opened for input). Columns still count characters.
+  void setEncoding(int channel, FileEncoding encoding);
   // The line end CR LF; the line reaches the operating system at once. After a
   // failure the channel keeps count of the bytes the system took: a retry sends
   // only the rest, so the line is written once.

@@ -83,6 +83,14 @@ void Console::printInteger(int channel, std::int16_t value) {
   printItem(channel, integerText(value));
 }
 
+void Console::printUtf8(int channel, std::string_view utf8) {
+  if (channel == kConsole) {
+    printItem(channel, cp852::fromUtf8(utf8));
+    return;
+  }
+  failures_.attempt([&] { channels_.writeUtf8(channel, utf8); });
+}
+
 void Console::printZone(int channel) {
   if (channel != kConsole) {
     failures_.attempt([&] {
@@ -247,8 +255,11 @@ std::string Console::timeText() {
          twoDigits(seconds % 60);
 }
 
-void Console::openFile(const std::string& name, int channel, FileMode mode) {
-  failures_.attempt([&] { channels_.open(name, channel, mode); });
+void Console::openFile(const std::string& name, int channel, FileMode mode, FileEncoding encoding) {
+  failures_.attempt([&] {
+    channels_.open(name, channel, mode);
+    if (encoding != FileEncoding::Cp852) channels_.setEncoding(channel, encoding);
+  });
 }
 
 void Console::readNumberField(int channel, float& target) {

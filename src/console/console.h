@@ -45,6 +45,9 @@ class Console {
   void printNumber(int channel, float value);
   void printInteger(int channel, std::int16_t value);
   void printZone(int channel);  // the comma-separated print: pad to the next 14-column zone
+  // Text that is UTF-8 already, for a letter that CP852 lacks (see
+  // Channels::writeUtf8); the console shows it as CP852.
+  void printUtf8(int channel, std::string_view utf8);
   void endLine(int channel);
 
   // An omitted argument keeps the current row, column or colour. Computed
@@ -66,8 +69,10 @@ class Console {
   std::string timeText();  // "HH:MM:SS", seconds rounded from hundredths
 
   // `name` is read anew on every retry, so pass the variable that the failure
-  // handler may change. A skipped read leaves `target` as it was.
-  void openFile(const std::string& name, int channel, FileMode mode);
+  // handler may change. A skipped read leaves `target` as it was. An output
+  // file may be written as UTF-8 (see Channels::setEncoding).
+  void openFile(const std::string& name, int channel, FileMode mode,
+                FileEncoding encoding = FileEncoding::Cp852);
   void readNumberField(int channel, float& target);
   void readTextField(int channel, std::string& target);
   void closeFile(int channel);

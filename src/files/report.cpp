@@ -27,10 +27,18 @@ constexpr float kKonstantaPi = 3.141593f;
 
 constexpr std::string_view kNadpis = "Protokol o plavání člověka"_cp;
 
+// The document is UTF-8, which every browser reads, and says so with the
+// byte-order mark before its first line. Its texts are CP852 like all of the
+// program's and the file channel converts them; the mark and the letters that
+// CP852 lacks are UTF-8 pieces of their own.
+constexpr std::string_view kZnackaUtf8 = "\uFEFF";
+constexpr std::string_view kPi = "π";
+
 // One item of a report line.
 enum class Slot : std::uint8_t {
   None,         // no item: the line has ended
   Text,         // `text` unchanged
+  Utf8,         // `text`, which is UTF-8 already, unconverted
   Number,       // `field` in the number text form
   Centimetres,  // `field`, a measurement in metres, times 100
   Pi,           // the circle constant
@@ -56,6 +64,9 @@ using Line = std::array<Piece, 10>;
 constexpr Piece T(std::string_view text) {
   return {Slot::Text, text, nullptr};
 }
+constexpr Piece U(std::string_view text) {
+  return {Slot::Utf8, text, nullptr};
+}
 constexpr Piece N(float Projekt::*field) {
   return {Slot::Number, {}, field};
 }
@@ -73,7 +84,7 @@ constexpr Piece C(float Projekt::*field) {
 
 // Lines 1 to 9.
 constexpr std::array<Line, 9> kHlavicka{{
-    {T("<html>"_cp)},
+    {U(kZnackaUtf8), T("<html>"_cp)},
     {T("<head>"_cp)},
     {T("<title>"_cp), T(kNadpis), T("</title>"_cp)},
     {T("</head>"_cp)},
@@ -123,7 +134,7 @@ constexpr std::array<Line, 86> kZaver{{
     {T("<h3>Fyzikální konstanty použité při výpočtech</h3>"_cp)},
     {T("<table border=\"1\" width=\"50%\">"_cp)},
     {T("<tr>"_cp)},
-    {T("<td>Konstanta <font face=\"symbol\">p</font></td>"_cp)},
+    {T("<td>Konstanta <font face=\"symbol\">"_cp), U(kPi), T("</font></td>"_cp)},
     {T("<td>"_cp), S(Slot::Pi), T("</td>"_cp)},
     {T("</tr>"_cp)},
     {T("<tr>"_cp)},
@@ -321,6 +332,9 @@ void napsatPolozku(App& app, const StoredPiece& piece) {
     case Slot::Text:
       con.printText(kChannel, kDokument.text(piece));
       break;
+    case Slot::Utf8:
+      con.printUtf8(kChannel, kDokument.text(piece));
+      break;
     case Slot::Number:
       con.printNumber(kChannel, p.*piece.field);
       break;
@@ -398,7 +412,7 @@ void Protokol(App& app) {
   line(app, std::string("Vytváření protokolu"_cp) + " " + p.nazevSouboru);
 
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
-  con.openFile(p.nazevSouboru, kChannel, FileMode::Output);
+  con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileEncoding::Utf8);
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
   for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
   con.closeFile(kChannel);

@@ -59,7 +59,7 @@ TEST(WholeRun, WorkedExampleSavedReportedAndOpenedAgain) {
 
   expectLines(linesOf(readFile("vzor.swi")), kWorkedProjectFile);
   EXPECT_EQ(readFile("vzor.bak"), readFile("vzor.swi"));
-  EXPECT_EQ(linesOf(readFile("vzor.htm")).size(), 175u);
+  EXPECT_EQ(utf8LinesOf(readFile("vzor.htm")).size(), 175u);
 
   expectInOrder(
       run.log(),

@@ -59,6 +59,35 @@ TEST_F(ChannelsTest, ColumnCountsCharactersFromCode32SinceTheLineEnd) {
   EXPECT_EQ(channels.column(1), 0);
 }
 
+TEST_F(ChannelsTest, AUtf8ChannelConvertsItsTextAndCountsCharactersNotBytes) {
+  channels.open(dir / "u.htm", 1, FileMode::Output);
+  channels.setEncoding(1, FileEncoding::Utf8);
+  channels.writeUtf8(1, "\uFEFF");
+  EXPECT_EQ(channels.column(1), 0) << "the byte-order mark is no character";
+  channels.write(1, "Délka \x01"_cp);
+  EXPECT_EQ(channels.column(1), 6);
+  channels.writeUtf8(1, "π\t");
+  EXPECT_EQ(channels.column(1), 7);
+  channels.endLine(1);
+  channels.write(1, "čř"_cp);
+  channels.close(1);
+  EXPECT_EQ(dir.read("u.htm"), "\uFEFFDélka \x01π\t\r\nčř");
+
+  // Text given as UTF-8 reaches a CP852 file as CP852.
+  channels.open(dir / "c.txt", 1, FileMode::Output);
+  channels.writeUtf8(1, "čπ");
+  EXPECT_EQ(channels.column(1), 2);
+  channels.close(1);
+  EXPECT_EQ(dir.read("c.txt"), std::string("č"_cp) + "?");
+
+  dir.write("in.txt", "1\r\n");
+  channels.open(dir / "in.txt", 2, FileMode::Input);
+  EXPECT_EQ(failureCode([&] { channels.setEncoding(2, FileEncoding::Utf8); }), 54);
+  EXPECT_EQ(failureCode([&] { channels.writeUtf8(2, "x"); }), 54);
+  EXPECT_EQ(failureCode([&] { channels.setEncoding(3, FileEncoding::Utf8); }), 52);
+  EXPECT_EQ(failureCode([&] { channels.writeUtf8(3, "x"); }), 52);
+}
+
 TEST_F(ChannelsTest, AppendCreatesOrContinuesAtTheEndOrAtAFirstCtrlZAmongTheLast128Bytes) {
   const std::string b127(127, 'b');
   const std::string b128(128, 'b');

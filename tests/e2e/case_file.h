@@ -33,13 +33,17 @@
 //                       colours and attributes reset, keypad mode left
 //   log NAME            the run log is tests/e2e/logs/NAME.log
 //   file NAME EXPECTED  the file is tests/e2e/files/EXPECTED
+//   file NAME EXPECTED utf8
+//                       the same for a UTF-8 file, whose byte-order mark
+//                       shows as "<BOM>" before its first line
 //   opened EXPECTED     what the browser script recorded is tests/e2e/files/EXPECTED
 //   same NAME OTHER     two files with the same bytes
 //   missing NAME        no such file
 //   unread COUNT        so many typed bytes are left unread (after the end: for
 //                       the shell)
-// Logs and files are compared as UTF-8 lines that each had CR LF; dates
-// (MM-DD-YYYY) and times (HH:MM:SS) are masked as those letters.
+// Logs and files (CP852 unless marked utf8) are compared as UTF-8 lines that
+// each had CR LF; dates (MM-DD-YYYY) and times (HH:MM:SS) are masked as those
+// letters.
 
 #include <optional>
 #include <string>

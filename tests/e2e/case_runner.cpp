@@ -76,10 +76,15 @@ std::string maskShape(std::string line, std::string_view pattern, std::string_vi
 }
 
 // A CR LF file (CP852 unless `utf8`) as UTF-8 lines with its dates and times
-// masked.
+// masked; a UTF-8 file's byte-order mark shows as "<BOM>".
 std::string maskedLines(const std::string& bytes, bool utf8) {
+  constexpr std::string_view kBom = "\uFEFF";
   std::string out;
   std::size_t pos = 0;
+  if (utf8 && bytes.starts_with(kBom)) {
+    out = "<BOM>";
+    pos = kBom.size();
+  }
   while (pos < bytes.size()) {
     const auto end = bytes.find("\r\n", pos);
     std::string line = bytes.substr(pos, end == std::string::npos ? end : end - pos);
@@ -302,8 +307,12 @@ class CaseRun {
       return true;
     }
     if (verb == "file") {
-      const auto space = arg.find(' ');
-      expectText(dir_ / arg.substr(0, space), kData + "/e2e/files/" + arg.substr(space + 1));
+      std::istringstream words(arg);
+      std::string name, expected, encoding;
+      words >> name >> expected >> encoding;
+      if (expected.empty() || (!encoding.empty() && encoding != "utf8"))
+        throw std::invalid_argument("file NAME EXPECTED [utf8]");
+      expectText(dir_ / name, kData + "/e2e/files/" + expected, encoding == "utf8");
       return true;
     }
     if (verb == "opened") {

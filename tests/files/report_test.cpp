@@ -32,12 +32,13 @@ struct Values {
   std::string colour, verdict;
 };
 
-// The document as its 175 lines, transcribed from the report's layout.
+// The document as its 175 lines, transcribed from the report's layout: UTF-8
+// behind a byte-order mark.
 std::vector<std::string> expectedReport(const Values& v) {
   const std::string web = cp852::toUtf8(texts::webAdresa());
   const std::string mail = cp852::toUtf8(texts::kontaktEmail());
   std::vector<std::string> lines = {
-      "<html>",
+      "<BOM><html>",
       "<head>",
       "<title>Protokol o plavání člověka</title>",
       "</head>",
@@ -81,7 +82,7 @@ std::vector<std::string> expectedReport(const Values& v) {
       "<h3>Fyzikální konstanty použité při výpočtech</h3>",
       "<table border=\"1\" width=\"50%\">",
       "<tr>",
-      "<td>Konstanta <font face=\"symbol\">p</font></td>",
+      "<td>Konstanta <font face=\"symbol\">π</font></td>",
       "<td> 3.141593 </td>",
       "</tr>",
       "<tr>",
@@ -254,7 +255,7 @@ TEST(Report, WorkedExampleIsTheWholeDocumentWithItsRoundings) {
   v.buoyant = " 848.3214 ", v.gravity = " 686.7 ", v.difference = "-161.6213 ";
   v.colour = "lightgreen", v.verdict = "PLAVE";
   const std::string bytes = readFile("vypocet.htm");
-  expectLines(linesOf(bytes), expectedReport(v));
+  expectLines(utf8LinesOf(bytes), expectedReport(v));
   EXPECT_TRUE(bytes.ends_with("</html>\r\n"));
 
   expectLines(s.log(),
@@ -318,7 +319,7 @@ TEST(Report, DocumentReplacesAnOldFileAndIsTheSameWhenWrittenTwice) {
   fillNotFloating(s.p);
   ASSERT_TRUE(s.call(Protokol));
   const std::string first = readFile("neplave.htm");
-  expectLines(linesOf(first), expectedReport(notFloatingValues()));
+  expectLines(utf8LinesOf(first), expectedReport(notFloatingValues()));
   EXPECT_TRUE(first.ends_with("</html>\r\n"));
   // Line 170: six blanks of the print zone, then the blank of " dne ".
   EXPECT_NE(first.find("1.0.0       dne "), std::string::npos);
@@ -364,7 +365,7 @@ TEST(Report, EmptyNameGivesDotHtm) {
   StartedProgram s("<Enter>");
   fillNotFloating(s.p);
   ASSERT_TRUE(s.call(Protokol));
-  expectLines(linesOf(readFile(".htm")), expectedReport(notFloatingValues()));
+  expectLines(utf8LinesOf(readFile(".htm")), expectedReport(notFloatingValues()));
 }
 
 TEST(Report, MeasurementTooLargeForCentimetresCanBeSkipped) {
@@ -375,7 +376,7 @@ TEST(Report, MeasurementTooLargeForCentimetresCanBeSkipped) {
   s.p.delkaHlavy = 3e37f;
   ASSERT_TRUE(s.call(Protokol));
   EXPECT_TRUE(s.run.terminal.finished());
-  const auto lines = linesOf(readFile("velky.htm"));
+  const auto lines = utf8LinesOf(readFile("velky.htm"));
   ASSERT_EQ(lines.size(), 175u);
   EXPECT_EQ(lines[11], "<td>cm</td>");
   EXPECT_EQ(lines[15], "<td> 15 cm</td>");
@@ -430,7 +431,7 @@ TEST(Report, NameFullOfShellCharactersIsOneFileAndOneArgument) {
     EXPECT_EQ(directoryEntries(), expected);
     const std::string argument = name.starts_with('-') ? "./" + name + ".htm" : name + ".htm";
     EXPECT_EQ(readFile("argv.txt"), "[" + argument + "]\n");
-    expectLines(linesOf(readFile(name + ".htm")), expectedReport(notFloatingValues()));
+    expectLines(utf8LinesOf(readFile(name + ".htm")), expectedReport(notFloatingValues()));
   }
 }
 

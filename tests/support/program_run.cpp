@@ -46,17 +46,39 @@ bool fileExists(const std::string& path) {
   return fs::exists(path);
 }
 
-std::vector<std::string> linesOf(std::string_view bytes) {
+namespace {
+
+std::vector<std::string> splitLines(std::string_view bytes,
+                                    std::string (*decode)(std::string_view)) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto end = bytes.find("\r\n", pos);
     if (end == std::string_view::npos) {
-      lines.push_back(cp852::toUtf8(bytes.substr(pos)) + "<no CR LF>");
+      lines.push_back(decode(bytes.substr(pos)) + "<no CR LF>");
       break;
     }
-    lines.push_back(cp852::toUtf8(bytes.substr(pos, end - pos)));
+    lines.push_back(decode(bytes.substr(pos, end - pos)));
     pos = end + 2;
+  }
+  return lines;
+}
+
+constexpr std::string_view kBom = "\uFEFF";
+
+}  // namespace
+
+std::vector<std::string> linesOf(std::string_view bytes) {
+  return splitLines(bytes, cp852::toUtf8);
+}
+
+std::vector<std::string> utf8LinesOf(std::string_view bytes) {
+  const bool bom = bytes.starts_with(kBom);
+  if (bom) bytes.remove_prefix(kBom.size());
+  auto lines = splitLines(bytes, [](std::string_view s) { return std::string(s); });
+  if (bom) {
+    if (lines.empty()) lines.emplace_back();
+    lines.front().insert(0, "<BOM>");
   }
   return lines;
 }

@@ -35,6 +35,9 @@ bool fileExists(const std::string& path);
 // A file's CP852 CR LF text as UTF-8 lines (a line without CR LF at the end of
 // the file is reported with a trailing "<no CR LF>").
 std::vector<std::string> linesOf(std::string_view cp852Bytes);
+// The same for a UTF-8 file; a byte-order mark at its start is shown as
+// "<BOM>" before the first line.
+std::vector<std::string> utf8LinesOf(std::string_view utf8Bytes);
 
 inline constexpr std::string_view kDefaultCfg = "pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n";
 
