@@ -121,7 +121,8 @@ void expectScreen(const std::string& dump, const std::string& name) {
     const std::string g = i < got.size() ? got[i] : "<none>";
     const std::string w = i < want.size() ? want[i] : "<none>";
     if (g != w)
-      diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  " + g + "\n";
+      diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  ";
+      diff += g + "\n";
   }
   ADD_FAILURE() << "screen differs from " << path << ":\n" << diff << "\nwhole screen:\n" << dump;
 }

@@ -1,7 +1,7 @@
 // The results screen: its drawing, the verdict with its colours, the
 // roundings in the run log, and its menu.
 
-#include "calc/results.h"
+#include "app/results_screen.h"
 
 #include <gtest/gtest.h>
 

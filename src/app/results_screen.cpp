@@ -1,4 +1,4 @@
-#include "calc/results.h"
+#include "app/results_screen.h"
 
 #include <array>
 #include <optional>
