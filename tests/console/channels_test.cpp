@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "console/cp852.h"
@@ -100,6 +104,8 @@ TEST_F(ChannelsTest, BackslashesSeparateDirectoriesAndNamesBecomeUtf8) {
 TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
   dir.write("plain", "x");
   ::mkdir((dir / "folder").c_str(), 0777);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  ASSERT_EQ(::symlink("folder", (dir / "link-to-folder").c_str()), 0);
   const std::string longName(300, 'n');
   struct Case {
     std::string name;
@@ -117,9 +123,18 @@ TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
       {std::string("a\0b", 3), FileMode::Output, 64},
       {dir / longName, FileMode::Input, 64},
       {dir / longName, FileMode::Output, 64},
-      {dir / "folder", FileMode::Input, 75},
-      {dir / "folder", FileMode::Output, 75},
-      {dir / "folder", FileMode::Append, 75},
+      // Anything but a regular file is refused before it is read or written.
+      {dir / "folder", FileMode::Input, 54},
+      {dir / "folder", FileMode::Output, 54},
+      {dir / "folder", FileMode::Append, 54},
+      {dir / "fifo", FileMode::Input, 54},
+      {dir / "fifo", FileMode::Output, 54},
+      {dir / "fifo", FileMode::Append, 54},
+      {"/dev/zero", FileMode::Input, 54},
+      {"/dev/full", FileMode::Output, 54},
+      {"/dev/null", FileMode::Append, 54},
+      {"/dev/tty", FileMode::Input, 54},
+      {dir / "link-to-folder", FileMode::Output, 54},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " mode " + std::to_string(static_cast<int>(c.mode)));
@@ -172,14 +187,6 @@ TEST_F(ChannelsTest, AChannelIsUsedOnlyAsItWasOpened) {
   EXPECT_TRUE(channels.isOpen(1));
 }
 
-TEST_F(ChannelsTest, DiskFullGives61AtTheLineEndAndAtClose) {
-  channels.open("/dev/full", 1, FileMode::Output);
-  channels.write(1, "line");
-  EXPECT_EQ(failureCode([&] { channels.endLine(1); }), 61);
-  EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
-  EXPECT_FALSE(channels.isOpen(1));
-}
-
 // Lets a file grow to `limit` bytes only: a write beyond it stops there and
 // the next one fails (EFBIG), as on a disk that fills up half-way.
 class FileSizeLimit {
@@ -205,6 +212,15 @@ class FileSizeLimit {
   sighandler_t oldHandler_;
 };
 
+TEST_F(ChannelsTest, DiskFullGives61AtTheLineEndAndAtClose) {
+  channels.open(dir / "full.txt", 1, FileMode::Output);
+  channels.write(1, "line");
+  FileSizeLimit full(0);
+  EXPECT_EQ(failureCode([&] { channels.endLine(1); }), 61);
+  EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
+  EXPECT_FALSE(channels.isOpen(1));
+}
+
 TEST_F(ChannelsTest, ALineEndRetriedOrGivenUpAfterAPartialWriteLosesAndRepeatsNoByte) {
   // The line "abc" + CR LF meets a full disk after `limit` bytes. The retried
   // line end completes it; a line end given up leaves the line open for more
@@ -220,7 +236,8 @@ TEST_F(ChannelsTest, ALineEndRetriedOrGivenUpAfterAPartialWriteLosesAndRepeatsNo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("limit " + std::to_string(c.limit) + (c.retry ? " retry" : " skip"));
-    channels.open(dir / "r.txt", 1, FileMode::Output);
+    std::remove((dir / "r.txt").c_str());
+    channels.open(dir / "r.txt", 1, FileMode::Append);
     channels.write(1, "abc");
     {
       FileSizeLimit full(c.limit);
@@ -261,6 +278,185 @@ TEST_F(ChannelsTest, AFailedCloseCountsAsClosedAndARetriedCloseWritesTheRest) {
   channels.write(1, "+");
   channels.close(1);
   EXPECT_EQ(dir.read("d.txt"), "given up+");
+}
+
+// The names in the directory, the temporary files of unfinished outputs included.
+std::vector<std::string> namesIn(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  ::lstat(path.c_str(), &info);
+  return info.st_mode;
+}
+
+TEST_F(ChannelsTest, AnOutputReplacesTheFileOnlyWhenItIsClosedWhole) {
+  dir.write("p.swi", "old\r\n");
+  ::chmod((dir / "p.swi").c_str(), 0604);
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  channels.endLine(1);
+  // Until the close the old file is there as it was, the new one beside it.
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  const auto during = namesIn(dir);
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_TRUE(during[0].starts_with(".p.swi.")) << during[0];
+  EXPECT_TRUE(channels.close(1));
+  EXPECT_EQ(dir.read("p.swi"), "new\r\n");
+  EXPECT_EQ(modeOf(dir / "p.swi") & 07777, 0604u) << "the replaced file's permission bits";
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // A new file gets 0666 less the umask, as a created file always did.
+  const mode_t mask = ::umask(027);
+  channels.open(dir / "n.swi", 1, FileMode::Output);
+  EXPECT_TRUE(channels.close(1));
+  ::umask(mask);
+  EXPECT_EQ(modeOf(dir / "n.swi") & 07777, 0640u);
+  EXPECT_EQ(dir.read("n.swi"), "");
+}
+
+TEST_F(ChannelsTest, AnOutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  ::mkdir((dir / "real").c_str(), 0777);
+  dir.write("real/p.swi", "old");
+  ASSERT_EQ(::symlink("real/p.swi", (dir / "link.swi").c_str()), 0);
+  ASSERT_EQ(::symlink("link.swi", (dir / "chain.swi").c_str()), 0);
+  ASSERT_EQ(::symlink("real/made.swi", (dir / "dangling.swi").c_str()), 0);
+  for (const char* name : {"link.swi", "chain.swi", "dangling.swi"}) {
+    SCOPED_TRACE(name);
+    channels.open(dir / name, 1, FileMode::Output);
+    channels.write(1, name);
+    EXPECT_TRUE(channels.close(1));
+    EXPECT_TRUE(S_ISLNK(modeOf(dir / name)));
+    EXPECT_EQ(dir.read(name), name);
+  }
+  EXPECT_EQ(dir.read("real/p.swi"), "chain.swi");
+  EXPECT_EQ(dir.read("real/made.swi"), "dangling.swi");
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"chain.swi", "dangling.swi", "link.swi", "real"}));
+}
+
+TEST_F(ChannelsTest, AnOutputThatFailedOrWasNeverClosedLeavesTheOldFile) {
+  dir.write("p.swi", "old\r\n");
+  // A write given up: later ones are for the caller to skip, the close says so.
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  channels.giveUp(1);
+  EXPECT_TRUE(channels.failed(1));
+  EXPECT_FALSE(channels.close(1));
+  EXPECT_FALSE(channels.isOpen(1));
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // A close that failed and was given up.
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  {
+    FileSizeLimit full(1);
+    EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
+  }
+  channels.discard(1);
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // The program ends while the file is written.
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  channels.endLine(1);
+  channels.closeAll();
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // An open given up.
+  channels.openFailed(1, FileMode::Input);
+  EXPECT_TRUE(channels.failed(1));
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "q", 1, FileMode::Output); }), 55);
+  EXPECT_FALSE(channels.close(1));
+  EXPECT_FALSE(channels.failed(1));
+  EXPECT_TRUE(channels.close(1)) << "a channel that is not open";
+}
+
+TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by file permissions";
+  dir.write("ro.swi", "old");
+  ::chmod((dir / "ro.swi").c_str(), 0444);
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "ro.swi", 1, FileMode::Output); }), 75);
+  ::mkdir((dir / "locked").c_str(), 0555);
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "locked/x.swi", 1, FileMode::Output); }), 75);
+  EXPECT_EQ(dir.read("ro.swi"), "old");
+}
+
+TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
+  for (rlim_t limit : {0, 3}) {
+    SCOPED_TRACE(limit);
+    std::remove((dir / "log.txt").c_str());
+    channels.open(dir / "log.txt", 100, FileMode::Append);
+    channels.write(100, "abcdef");
+    {
+      FileSizeLimit full(limit);
+      EXPECT_EQ(failureCode([&] { channels.endLine(100); }), 61);
+    }
+    channels.giveUp(100);
+    EXPECT_EQ(channels.column(100), 0);
+    channels.write(100, "next");
+    channels.endLine(100);
+    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\nnext\r\n");
+    channels.close(100);
+  }
+}
+
+TEST_F(ChannelsTest, AFieldThatFailsToConvertIsPassedOverWhenGivenUp) {
+  dir.write("f.swi", " 1 \r\n 1E+39 \r\n 3 \r\n");
+  channels.open(dir / "f.swi", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 1.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 6);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 6) << "a retry reads it again";
+  channels.giveUp(1);
+  EXPECT_EQ(channels.readNumberField(1), 3.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+  channels.giveUp(1);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+}
+
+TEST_F(ChannelsTest, InputFieldsAcrossTheReadsOfALargeFile) {
+  // Fields that lie across the pieces the file is read in, one of them longer
+  // than a piece, and a Ctrl+Z far into the file.
+  const std::string spaces(20000, ' ');
+  const std::string longText(100000, 't');
+  dir.write("big.txt", spaces + "12.5" + spaces + "\r\n" + longText + "\r\n" +
+                           std::string(16383, ' ') + "7\r" + "\n8" + spaces + "\x1a" + " 9 ");
+  channels.open(dir / "big.txt", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 12.5f);
+  EXPECT_EQ(channels.readTextField(1), longText);
+  EXPECT_EQ(channels.readNumberField(1), 7.0f);
+  EXPECT_EQ(channels.readNumberField(1), 8.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+}
+
+TEST_F(ChannelsTest, AnInputReadsWhatItsFieldsNeedNotTheWholeFile) {
+  std::ifstream io("/proc/self/io");
+  if (!io) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+  // Two fields, then a gigabyte that is never read (a hole of the file system).
+  dir.write("huge.swi", " 70 \r\n 9.81 \r\n");
+  ASSERT_EQ(::truncate((dir / "huge.swi").c_str(), 1L << 30), 0);
+  auto bytesRead = [] {
+    std::ifstream in("/proc/self/io");
+    for (std::string key; in >> key;) {
+      long long value = 0;
+      in >> value;
+      if (key == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  const long long before = bytesRead();
+  channels.open(dir / "huge.swi", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 70.0f);
+  EXPECT_EQ(channels.readNumberField(1), 9.81f);
+  channels.close(1);
+  EXPECT_LT(bytesRead() - before, 1 << 20);
 }
 
 TEST_F(ChannelsTest, DeleteTakesTheNameLiterally) {

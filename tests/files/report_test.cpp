@@ -450,7 +450,7 @@ TEST(Report, ViewerThatCannotBeStartedIsFailureFiveAndCanBeSkipped) {
   EXPECT_EQ(log.back(), "Konec - ukládání do souboru zprava.htm");
 }
 
-TEST(ReportViewer, FirstEntryOfBrowserOrXdgOpenThenTheSystemPath) {
+TEST(ReportViewer, FirstEntryOfBrowserSplitIntoWordsOrXdgOpenWithTheSystemPath) {
   struct Case {
     std::string browser;
     std::string name;  // CP852
@@ -461,7 +461,13 @@ TEST(ReportViewer, FirstEntryOfBrowserOrXdgOpenThenTheSystemPath) {
       {"firefox", "a.htm", {"firefox", "a.htm"}},
       {"firefox:chromium:lynx", "a.htm", {"firefox", "a.htm"}},
       {":lynx", "a.htm", {"xdg-open", "a.htm"}},
-      {"my viewer --new %s", "a.htm", {"my viewer --new %s", "a.htm"}},
+      // An entry is split into words without a shell; "%s" is the name, and
+      // without it the name comes last.
+      {"browser --new-window", "a.htm", {"browser", "--new-window", "a.htm"}},
+      {"browser %s", "a.htm", {"browser", "a.htm"}},
+      {"  w3m  -o x=%s\t--y  :lynx", "a b.htm", {"w3m", "-o", "x=a b.htm", "--y"}},
+      {"echo 100%% %s%s", "-x.htm", {"echo", "100%", "./-x.htm./-x.htm"}},
+      {" \t ", "a.htm", {"xdg-open", "a.htm"}},
       {"/opt/w3m:x", "a b;c.htm", {"/opt/w3m", "a b;c.htm"}},
       {"lynx", "-x.htm", {"lynx", "./-x.htm"}},
       {"lynx", cp852::fromUtf8("dir\\žába.htm"), {"lynx", "dir/žába.htm"}},
