@@ -17,6 +17,7 @@
 #include "console/cp852.h"
 #include "console/failure.h"
 #include "failure_code.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace plovenka {
@@ -25,6 +26,7 @@ namespace {
 using testutil::TempDir;
 
 using testutil::failureCode;
+using testutil::FileSizeLimit;
 
 class ChannelsTest : public ::testing::Test {
  protected:
@@ -186,31 +188,6 @@ TEST_F(ChannelsTest, AChannelIsUsedOnlyAsItWasOpened) {
   channels.open(dir / "in.txt", 1, FileMode::Input);
   EXPECT_TRUE(channels.isOpen(1));
 }
-
-// Lets a file grow to `limit` bytes only: a write beyond it stops there and
-// the next one fails (EFBIG), as on a disk that fills up half-way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    set(limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-  void set(rlim_t limit) {
-    rlimit now = saved_;
-    now.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &now);
-  }
-  void lift() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-  sighandler_t oldHandler_;
-};
 
 TEST_F(ChannelsTest, DiskFullGives61AtTheLineEndAndAtClose) {
   channels.open(dir / "full.txt", 1, FileMode::Output);
