@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -135,10 +136,12 @@ TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
       {"/dev/zero", FileMode::Input, 54},
       {"/dev/full", FileMode::Output, 54},
       {"/dev/null", FileMode::Append, 54},
-      {"/dev/tty", FileMode::Input, 54},
       {dir / "link-to-folder", FileMode::Output, 54},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A terminal would swallow the keys typed at the program.
+  if (struct stat tty {}; ::stat("/dev/tty", &tty) == 0) all.push_back({"/dev/tty", FileMode::Input, 54});
+  for (const auto& c : all) {
     SCOPED_TRACE(c.name + " mode " + std::to_string(static_cast<int>(c.mode)));
     EXPECT_EQ(failureCode([&] { channels.open(c.name, 1, c.mode); }), c.code);
     EXPECT_FALSE(channels.isOpen(1));
@@ -288,6 +291,18 @@ TEST_F(ChannelsTest, AnOutputReplacesTheFileOnlyWhenItIsClosedWhole) {
   EXPECT_EQ(modeOf(dir / "p.swi") & 07777, 0604u) << "the replaced file's permission bits";
   EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
 
+  // Root replaces another user's file as that user's.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / "p.swi").c_str(), 4321, 4322), 0);
+    channels.open(dir / "p.swi", 1, FileMode::Output);
+    EXPECT_TRUE(channels.close(1));
+    struct stat info {};
+    ::stat((dir / "p.swi").c_str(), &info);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+  }
+
   // A new file gets 0666 less the umask, as a created file always did.
   const mode_t mask = ::umask(027);
   channels.open(dir / "n.swi", 1, FileMode::Output);
@@ -357,13 +372,33 @@ TEST_F(ChannelsTest, AnOutputThatFailedOrWasNeverClosedLeavesTheOldFile) {
 }
 
 TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root is never refused access by file permissions";
   dir.write("ro.swi", "old");
   ::chmod((dir / "ro.swi").c_str(), 0444);
-  EXPECT_EQ(failureCode([&] { channels.open(dir / "ro.swi", 1, FileMode::Output); }), 75);
   ::mkdir((dir / "locked").c_str(), 0555);
-  EXPECT_EQ(failureCode([&] { channels.open(dir / "locked/x.swi", 1, FileMode::Output); }), 75);
+  // Root is refused nothing by file permissions: the checks run as nobody.
+  auto check = [&] {
+    int failures = 0;
+    failures += failureCode([&] { channels.open(dir / "ro.swi", 1, FileMode::Output); }) != 75;
+    failures += failureCode([&] { channels.open(dir / "locked/x.swi", 1, FileMode::Output); }) != 75;
+    return failures;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(check(), 0);
+  } else {
+    ::chmod(dir.path().c_str(), 0777);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+      ::_exit(check());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "refusals that did not give 75";
+  }
   EXPECT_EQ(dir.read("ro.swi"), "old");
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"locked", "ro.swi"}));
 }
 
 TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
