@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "console/cp852.h"
 #include "console/failure.h"
@@ -140,7 +140,8 @@ TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A terminal would swallow the keys typed at the program.
-  if (struct stat tty {}; ::stat("/dev/tty", &tty) == 0) all.push_back({"/dev/tty", FileMode::Input, 54});
+  if (struct stat tty{}; ::stat("/dev/tty", &tty) == 0)
+    all.push_back({"/dev/tty", FileMode::Input, 54});
   for (const auto& c : all) {
     SCOPED_TRACE(c.name + " mode " + std::to_string(static_cast<int>(c.mode)));
     EXPECT_EQ(failureCode([&] { channels.open(c.name, 1, c.mode); }), c.code);
@@ -328,7 +329,8 @@ TEST_F(ChannelsTest, AnOutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
   }
   EXPECT_EQ(dir.read("real/p.swi"), "chain.swi");
   EXPECT_EQ(dir.read("real/made.swi"), "dangling.swi");
-  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"chain.swi", "dangling.swi", "link.swi", "real"}));
+  EXPECT_EQ(namesIn(dir),
+            (std::vector<std::string>{"chain.swi", "dangling.swi", "link.swi", "real"}));
 }
 
 TEST_F(ChannelsTest, AnOutputThatFailedOrWasNeverClosedLeavesTheOldFile) {
@@ -379,7 +381,8 @@ TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
   auto check = [&] {
     int failures = 0;
     failures += failureCode([&] { channels.open(dir / "ro.swi", 1, FileMode::Output); }) != 75;
-    failures += failureCode([&] { channels.open(dir / "locked/x.swi", 1, FileMode::Output); }) != 75;
+    failures +=
+        failureCode([&] { channels.open(dir / "locked/x.swi", 1, FileMode::Output); }) != 75;
     return failures;
   };
   if (::geteuid() != 0) {

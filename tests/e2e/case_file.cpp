@@ -14,8 +14,8 @@ namespace plovenka::e2e {
 namespace {
 
 const std::set<std::string> kStepVerbs = {
-    "screen", "wait", "keys", "resize", "signal",  "close",  "exit",   "killed",
-    "sane",   "log",  "file", "same",   "missing", "settle", "opened", "unread", "files"};
+    "screen", "wait", "keys", "resize",  "signal", "close",  "exit",   "killed", "sane",
+    "log",    "file", "same", "missing", "settle", "opened", "unread", "files"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');

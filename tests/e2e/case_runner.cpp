@@ -224,9 +224,9 @@ class CaseRun {
       options.env.emplace_back("PLOVENKA_TEST_FAULT", c.faults);
       // The sanitizers' run-time library would insist on coming first.
       const char* asan = std::getenv("ASAN_OPTIONS");
-      options.env.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") +
-                                                   (asan && *asan ? ":" : "") +
-                                                   "verify_asan_link_order=0");
+      options.env.emplace_back(
+          "ASAN_OPTIONS",
+          std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
     }
     session_ = std::make_unique<PtySession>(options);
   }

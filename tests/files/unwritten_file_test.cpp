@@ -46,8 +46,8 @@ TEST(UnwrittenFile, SaveUnderAMissingDirectoryGoesOnToTheResults) {
 
 TEST(UnwrittenFile, ReportUnderAMissingDirectoryIsNotHandedToTheBrowser) {
   const ScopedEnv browser("BROWSER", "touch browser-started");
-  ProgramRun run(std::string(kDirectVolume) + "n<Enter>1<Enter>" +
-                 std::string(kSkipMissingPath) + "<Snap>3<Enter>k");
+  ProgramRun run(std::string(kDirectVolume) + "n<Enter>1<Enter>" + std::string(kSkipMissingPath) +
+                 "<Snap>3<Enter>k");
   run.run();
   EXPECT_TRUE(run.ended);
   EXPECT_TRUE(run.terminal.finished());
