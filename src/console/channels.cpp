@@ -239,8 +239,12 @@ struct Channels::File {
   template <class Scan>
   std::optional<Field> nextField(Scan scan, bool (*skippable)(char)) {
     for (;;) {
-      while (readPos < data.size() && skippable(data[readPos])) ++readPos;
-      if (readPos < data.size()) {
+      // Every field skips the spaces before it, so they may go for good; a
+      // tab begins a number field and is skipped only by a text field.
+      while (readPos < data.size() && data[readPos] == ' ') ++readPos;
+      std::size_t start = readPos;
+      while (start < data.size() && skippable(data[start])) ++start;
+      if (start < data.size()) {
         auto field = scan(std::string_view(data), readPos);
         if (atEnd || (field && field->next < data.size())) return field;
       } else if (atEnd) {

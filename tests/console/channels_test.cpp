@@ -451,6 +451,33 @@ TEST_F(ChannelsTest, InputFieldsAcrossTheReadsOfALargeFile) {
   EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
 }
 
+TEST_F(ChannelsTest, FieldsReadTheSameWhereverThePiecesOfTheFileEnd) {
+  // The same fields after so many spaces that each of their bytes in turn
+  // comes last in the first piece read (16384 bytes), and without them.
+  const std::string fields =
+      "1E30\t7,\xff"
+      "3\n\t 1E3\n\t\"q,u\" , 5 \r\n\"open\r\n 12  ,x\r \r\n7 \t8\r\n -2.5";
+  auto readAll = [&](const std::string& bytes) {
+    dir.write("f.txt", bytes);
+    Channels reader;
+    reader.open(dir / "f.txt", 1, FileMode::Input);
+    std::string got;
+    for (int k = 0; k < 40; ++k) {
+      const int code = failureCode([&] {
+        got += k % 3 == 1 ? reader.readTextField(1) : std::to_string(reader.readNumberField(1));
+      });
+      if (code == 6) reader.giveUp(1);
+      got += "|" + std::to_string(code) + "|";
+    }
+    return got;
+  };
+  const std::string expected = readAll(fields);
+  for (std::size_t lead = 16384 - fields.size() - 2; lead <= 16384; ++lead) {
+    SCOPED_TRACE(lead);
+    ASSERT_EQ(readAll(std::string(lead, ' ') + fields), expected);
+  }
+}
+
 TEST_F(ChannelsTest, AnInputReadsWhatItsFieldsNeedNotTheWholeFile) {
   std::ifstream io("/proc/self/io");
   if (!io) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
