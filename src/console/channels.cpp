@@ -394,8 +394,9 @@ bool Channels::close(int number) {
   const FileMode mode = file.mode;
   open_.erase(it);
   // Linux releases the descriptor even when close reports a failure, so the
-  // channel is closed either way; EINTR is no failure of the data.
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR && mode != FileMode::Input)
+  // channel is closed either way; EINTR is no failure of the data. An output
+  // file is on the disk and in place by now.
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR && mode == FileMode::Append)
     fail(errno, path, mode);
   return complete;
 }
