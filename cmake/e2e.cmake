@@ -16,6 +16,16 @@ target_link_libraries(plovenka_e2e PRIVATE plovenka_core PkgConfig::VTERM PkgCon
 target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests"
                                                 PLOVENKA_BINARY="$<TARGET_FILE:plovenka>")
 add_dependencies(plovenka_e2e plovenka)
+
+# Faults injected into the program of a case (its `faults` line). Built without
+# the sanitizers: it is loaded before their run-time library.
+add_library(plovenka_fault_shim MODULE ${CMAKE_SOURCE_DIR}/tests/e2e/shim/fault_shim.cpp)
+set_target_properties(plovenka_fault_shim PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wpedantic"
+                                                     LINK_OPTIONS "")
+target_link_libraries(plovenka_fault_shim PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(plovenka_e2e PRIVATE
+                           PLOVENKA_FAULT_SHIM="$<TARGET_FILE:plovenka_fault_shim>")
+add_dependencies(plovenka_e2e plovenka_fault_shim)
 # Listed when CTest runs, so that a new case file needs no rebuild.
 gtest_discover_tests(plovenka_e2e DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 60 LABELS e2e)

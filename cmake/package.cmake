@@ -21,9 +21,13 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "${webAdresa}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
+# Everything `cmake --install` installs, and the files for the package alone.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};plovenka;ALL;/" "${CMAKE_BINARY_DIR};plovenka;deb;/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian revision of the version, as in doc/changelog.Debian (cmake/install.cmake).
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${PLOVENKA_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

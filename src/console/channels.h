@@ -24,19 +24,43 @@ class Channels {
   Channels& operator=(const Channels&) = delete;
 
   // Opens `name` (CP852, "\" as directory separator) on `channel` (1 to 255,
-  // else 52). Input needs an existing file and reads it whole, up to its first
-  // Ctrl+Z; output creates or empties it; append creates a missing file and
-  // continues an existing one at its end, or at the first Ctrl+Z byte among
-  // its last 128 bytes (the file is cut there). 55 when the channel is open,
-  // 64 for an empty name, 75 for a directory, else the code of the errno.
+  // else 52), without blocking on whatever the name stands for: anything but a
+  // regular file (a directory, a FIFO, a device) is refused with 54. Input
+  // needs an existing file and reads it as its fields need it, up to its first
+  // Ctrl+Z. Output writes a new temporary file beside the file of that name
+  // (through a symbolic link: beside the file it points to), which close puts
+  // in its place. Append creates a missing file and continues an existing one
+  // at its end, or at the first Ctrl+Z byte among its last 128 bytes (the file
+  // is cut there). 55 when the channel is open, 64 for an empty name, else the
+  // code of the errno.
   void open(std::string_view name, int channel, FileMode mode);
-  // Writes out what is buffered and closes the channel; a channel that is not
-  // open is no failure. Nothing is added at the end of the file. When the
+  // Marks `channel` as open but failed (an open that was given up): its
+  // operations are the caller's to skip, and close reports it as not done.
+  void openFailed(int channel, FileMode mode);
+  // Closes the channel; true when its file was completely read or written (a
+  // channel that is not open is no failure and gives true). An output file is
+  // flushed to the disk, put in place of the file of its name by a rename and
+  // the directory flushed as well; the replaced file's owner and permission
+  // bits are kept, a new file gets 0666 less the umask. A failed channel is
+  // closed at once (its temporary file removed) and gives false. When the
   // write-out fails, the channel counts as closed (52 for its use, and it may
-  // be opened again) while a retried close still tries the write-out.
-  void close(int channel);
-  // Closes every channel, ignoring failures (the program is ending).
+  // be opened again) while a retried close goes on where it stopped; after a
+  // failed flush to the disk the file is given up (the retried close gives
+  // false).
+  bool close(int channel);
+  // Closes a channel whose file is given up: an output file's temporary file
+  // is removed, so the file of its name stays as it was. Never fails.
+  void discard(int channel);
+  // The last operation on `channel` failed and was given up: an output file
+  // is failed (see openFailed); on an append channel the line counts as ended,
+  // and what the system did not take of it goes out before the next line; on
+  // an input channel a field that failed to convert is passed over.
+  void giveUp(int channel);
+  // Closes every channel, ignoring failures (the program is ending). Output
+  // files not closed by then are given up, as by discard.
   void closeAll() noexcept;
+  // Whether the channel is open but failed: its operations are to be skipped.
+  bool failed(int channel) const;
   bool isOpen(int channel) const;
 
   // Writes text on an output channel (52 not open, 54 opened for input). The
@@ -58,8 +82,9 @@ class Channels {
   int column(int channel) const;
 
   // The file field input of one number or one text field (52 not open, 54 not
-  // opened for input, 62 at the end of the file). A failed read leaves the
-  // read position where it was.
+  // opened for input, 62 at the end of the file, 6 for a number beyond the
+  // single range). A failed read leaves the read position where it was;
+  // giveUp then passes over a field that was there.
   float readNumberField(int channel);
   std::string readTextField(int channel);
 

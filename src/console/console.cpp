@@ -70,7 +70,8 @@ void Console::printItem(int channel, std::string_view text) {
     put(text);
     return;
   }
-  failures_.attempt([&] { channels_.write(channel, text); });
+  if (channels_.failed(channel)) return;
+  if (!failures_.attempt([&] { channels_.write(channel, text); })) channels_.giveUp(channel);
 }
 
 void Console::printText(int channel, std::string_view text) {
@@ -88,15 +89,19 @@ void Console::printUtf8(int channel, std::string_view utf8) {
     printItem(channel, cp852::fromUtf8(utf8));
     return;
   }
-  failures_.attempt([&] { channels_.writeUtf8(channel, utf8); });
+  if (channels_.failed(channel)) return;
+  if (!failures_.attempt([&] { channels_.writeUtf8(channel, utf8); })) channels_.giveUp(channel);
 }
 
 void Console::printZone(int channel) {
   if (channel != kConsole) {
-    failures_.attempt([&] {
-      const int c = channels_.column(channel);
-      channels_.write(channel, std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
-    });
+    if (channels_.failed(channel)) return;
+    if (!failures_.attempt([&] {
+          const int c = channels_.column(channel);
+          channels_.write(channel, std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
+        })) {
+      channels_.giveUp(channel);
+    }
     return;
   }
   const int c = screen_.col() - 1;
@@ -115,7 +120,8 @@ void Console::endLine(int channel) {
     dirty_ = true;
     return;
   }
-  failures_.attempt([&] { channels_.endLine(channel); });
+  if (channels_.failed(channel)) return;
+  if (!failures_.attempt([&] { channels_.endLine(channel); })) channels_.giveUp(channel);
 }
 
 void Console::moveCursor(std::optional<long double> row, std::optional<long double> col) {
@@ -256,22 +262,33 @@ std::string Console::timeText() {
 }
 
 void Console::openFile(const std::string& name, int channel, FileMode mode, FileEncoding encoding) {
-  failures_.attempt([&] {
-    channels_.open(name, channel, mode);
-    if (encoding != FileEncoding::Cp852) channels_.setEncoding(channel, encoding);
-  });
+  if (!failures_.attempt([&] {
+        channels_.open(name, channel, mode);
+        if (encoding != FileEncoding::Cp852) channels_.setEncoding(channel, encoding);
+      })) {
+    channels_.openFailed(channel, mode);
+  }
 }
 
 void Console::readNumberField(int channel, float& target) {
-  failures_.attempt([&] { target = channels_.readNumberField(channel); });
+  if (channels_.failed(channel)) return;
+  if (!failures_.attempt([&] { target = channels_.readNumberField(channel); }))
+    channels_.giveUp(channel);
 }
 
 void Console::readTextField(int channel, std::string& target) {
-  failures_.attempt([&] { target = channels_.readTextField(channel); });
+  if (channels_.failed(channel)) return;
+  if (!failures_.attempt([&] { target = channels_.readTextField(channel); }))
+    channels_.giveUp(channel);
 }
 
-void Console::closeFile(int channel) {
-  failures_.attempt([&] { channels_.close(channel); });
+bool Console::closeFile(int channel) {
+  bool complete = false;
+  if (!failures_.attempt([&] { complete = channels_.close(channel); })) {
+    channels_.discard(channel);
+    return false;
+  }
+  return complete;
 }
 
 void Console::closeAllFiles() {

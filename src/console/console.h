@@ -69,13 +69,19 @@ class Console {
   std::string timeText();  // "HH:MM:SS", seconds rounded from hundredths
 
   // `name` is read anew on every retry, so pass the variable that the failure
-  // handler may change. A skipped read leaves `target` as it was. An output
-  // file may be written as UTF-8 (see Channels::setEncoding).
+  // handler may change. After a skipped open, or a skipped write on a file
+  // opened for output, every later print or read on that channel is skipped
+  // without a word until it is closed. A skipped read leaves `target` as it
+  // was and passes over the field that failed. An output file may be written
+  // as UTF-8 (see Channels::setEncoding).
   void openFile(const std::string& name, int channel, FileMode mode,
                 FileEncoding encoding = FileEncoding::Cp852);
   void readNumberField(int channel, float& target);
   void readTextField(int channel, std::string& target);
-  void closeFile(int channel);
+  // True when the file was completely read or written; false after a skipped
+  // open, write or close. An output file that is not complete is not put in
+  // place: the file of its name stays as it was.
+  bool closeFile(int channel);
   void closeAllFiles();
   void deleteFile(const std::string& name);
 

@@ -83,7 +83,7 @@ void zapsatSoubor(App& app) {
     app.con.endLine(kChannel);
     app.log.line(p.*field);
   }
-  app.con.closeFile(kChannel);
+  if (!app.con.closeFile(kChannel)) app.log.line("Soubor "_cp, p.nazevSouboru, " nebyl zapsán"_cp);
   app.log.line("Konec - zapisování do souboru "_cp, p.nazevSouboru);
 }
 
@@ -141,7 +141,7 @@ void NacistZeSouboru(App& app) {
     app.log.line(p.*field);
   }
   obnovitVlastniObjem(p);
-  app.con.closeFile(kChannel);
+  if (!app.con.closeFile(kChannel)) app.log.line("Soubor "_cp, p.nazevSouboru, " nebyl načten"_cp);
   app.log.line("Konec - Čtení ze souboru "_cp, p.nazevSouboru);
 }
 

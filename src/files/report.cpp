@@ -383,12 +383,36 @@ constexpr std::string_view kVychoziProhlizec = "xdg-open";
 }  // namespace
 
 std::vector<std::string> viewerCommand(std::string_view browser, std::string_view reportName) {
-  std::string_view program = browser.substr(0, browser.find(':'));
-  if (program.empty()) program = kVychoziProhlizec;
+  const std::string_view entry = browser.substr(0, browser.find(':'));
   std::string path = systemPath(reportName);
   // A name that begins with "-" would be taken for an option.
   if (path.starts_with('-')) path.insert(0, "./");
-  return {std::string(program), std::move(path)};
+  std::vector<std::string> argv;
+  bool named = false;  // the entry says where the name goes
+  for (std::size_t pos = 0; pos < entry.size();) {
+    pos = entry.find_first_not_of(" \t", pos);
+    if (pos == std::string_view::npos) break;
+    const std::size_t end = std::min(entry.find_first_of(" \t", pos), entry.size());
+    const std::string_view word = entry.substr(pos, end - pos);
+    std::string arg;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (word[i] == '%' && i + 1 < word.size() && word[i + 1] == 's') {
+        arg += path;
+        named = true;
+        ++i;
+      } else if (word[i] == '%' && i + 1 < word.size() && word[i + 1] == '%') {
+        arg += '%';
+        ++i;
+      } else {
+        arg += word[i];
+      }
+    }
+    argv.push_back(std::move(arg));
+    pos = end;
+  }
+  if (argv.empty()) argv.emplace_back(kVychoziProhlizec);
+  if (!named) argv.push_back(std::move(path));
+  return argv;
 }
 
 void Protokol(App& app) {
@@ -415,12 +439,17 @@ void Protokol(App& app) {
   con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileEncoding::Utf8);
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
   for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
-  con.closeFile(kChannel);
+  const bool zapsan = con.closeFile(kChannel);
+  if (!zapsan) app.log.line("Soubor "_cp, p.nazevSouboru, " nebyl zapsán"_cp);
 
   line(app, std::string("Otevírání protokolu"_cp) + " " + p.nazevSouboru);
   app.log.line("Začátek - Otevírání exportovaného souboru "_cp, p.nazevSouboru);
-  const char* browser = std::getenv("BROWSER");
-  con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru));
+  // A report that was not written is not shown: the browser would show an
+  // older file of that name, or none.
+  if (zapsan) {
+    const char* browser = std::getenv("BROWSER");
+    con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru));
+  }
   app.log.line("Konec - ukládání do souboru "_cp, p.nazevSouboru);
 }
 

@@ -58,6 +58,17 @@ TEST(ErrorHandlerRun, MissingRunLogDirectoryGives76AndRetryAsksAgain) {
   EXPECT_EQ(run.screenText(), once + "Volba? 1\n" + once + "Volba? 3\n");
 }
 
+TEST(ErrorHandlerRun, ARunLogThatCannotBeOpenedAndIsSkippedLeavesTheRunWithoutALog) {
+  // Every later log line is skipped without a word, the handler's own included.
+  ProgramRun run("2<Enter>s3<Enter>x<Snap>4<Enter>k", "pathtmp=nikde\r\nbackup=1\r\ndeltmp=0\r\n");
+  EXPECT_EQ(run.run(), "");
+  EXPECT_TRUE(run.terminal.finished());
+  ASSERT_EQ(run.snaps().size(), 1u);
+  expectScreen(run.snaps()[0], "main_menu");
+  EXPECT_FALSE(fileExists("nikde"));
+  EXPECT_FALSE(fileExists("plovenka.log"));
+}
+
 // A run-log directory the program may not write to: root may write anywhere
 // but into /sys, so that is where a run as root looks.
 std::string unwritableDirectory(WorkingDirectory& dir) {

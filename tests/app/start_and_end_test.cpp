@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "support/program_run.h"
@@ -62,6 +64,25 @@ TEST(StartAndEnd, AboutScreenThenWrongChoiceThenEnd) {
           std::vector<std::string>{"Začátek - Menu nový projekt",
                                    "Menu nový projekt - Konec aplikace", "Procedura - Konec"} +
           kTapeta + keyWait('y') + kEndBanner);
+}
+
+TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsAFifoIsRefusedAtOnce) {
+  // Opened as they are, both would wait for a writer or reader for ever.
+  struct Case {
+    const char* fifo;
+    std::string_view cfg;
+  };
+  for (const Case& c : {Case{"plovenka.cfg", ""}, Case{"plovenka.log", kDefaultCfg}}) {
+    SCOPED_TRACE(c.fifo);
+    ProgramRun run("", c.cfg);
+    ASSERT_EQ(::mkfifo(c.fifo, 0666), 0);
+    // The handler asks for a new name, but its run-log line cannot be written.
+    EXPECT_EQ(run.run(),
+              "Plovenka: error 52 (bad file name or number) while handling error 54 (bad file "
+              "mode); the program ends.\n");
+    EXPECT_EQ(run.screenText(),
+              "Číslo chyby:  54\nChybný typ souboru " + std::string(c.fifo) + "!\n");
+  }
 }
 
 }  // namespace

@@ -3,16 +3,22 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/cp852.h"
 #include "console/failure.h"
 #include "failure_code.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace plovenka {
@@ -21,6 +27,7 @@ namespace {
 using testutil::TempDir;
 
 using testutil::failureCode;
+using testutil::FileSizeLimit;
 
 class ChannelsTest : public ::testing::Test {
  protected:
@@ -129,6 +136,8 @@ TEST_F(ChannelsTest, BackslashesSeparateDirectoriesAndNamesBecomeUtf8) {
 TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
   dir.write("plain", "x");
   ::mkdir((dir / "folder").c_str(), 0777);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  ASSERT_EQ(::symlink("folder", (dir / "link-to-folder").c_str()), 0);
   const std::string longName(300, 'n');
   struct Case {
     std::string name;
@@ -146,11 +155,23 @@ TEST_F(ChannelsTest, OpenFailuresGiveTheCodeOfTheirCause) {
       {std::string("a\0b", 3), FileMode::Output, 64},
       {dir / longName, FileMode::Input, 64},
       {dir / longName, FileMode::Output, 64},
-      {dir / "folder", FileMode::Input, 75},
-      {dir / "folder", FileMode::Output, 75},
-      {dir / "folder", FileMode::Append, 75},
+      // Anything but a regular file is refused before it is read or written.
+      {dir / "folder", FileMode::Input, 54},
+      {dir / "folder", FileMode::Output, 54},
+      {dir / "folder", FileMode::Append, 54},
+      {dir / "fifo", FileMode::Input, 54},
+      {dir / "fifo", FileMode::Output, 54},
+      {dir / "fifo", FileMode::Append, 54},
+      {"/dev/zero", FileMode::Input, 54},
+      {"/dev/full", FileMode::Output, 54},
+      {"/dev/null", FileMode::Append, 54},
+      {dir / "link-to-folder", FileMode::Output, 54},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A terminal would swallow the keys typed at the program.
+  if (struct stat tty{}; ::stat("/dev/tty", &tty) == 0)
+    all.push_back({"/dev/tty", FileMode::Input, 54});
+  for (const auto& c : all) {
     SCOPED_TRACE(c.name + " mode " + std::to_string(static_cast<int>(c.mode)));
     EXPECT_EQ(failureCode([&] { channels.open(c.name, 1, c.mode); }), c.code);
     EXPECT_FALSE(channels.isOpen(1));
@@ -202,37 +223,13 @@ TEST_F(ChannelsTest, AChannelIsUsedOnlyAsItWasOpened) {
 }
 
 TEST_F(ChannelsTest, DiskFullGives61AtTheLineEndAndAtClose) {
-  channels.open("/dev/full", 1, FileMode::Output);
+  channels.open(dir / "full.txt", 1, FileMode::Output);
   channels.write(1, "line");
+  FileSizeLimit full(0);
   EXPECT_EQ(failureCode([&] { channels.endLine(1); }), 61);
   EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
   EXPECT_FALSE(channels.isOpen(1));
 }
-
-// Lets a file grow to `limit` bytes only: a write beyond it stops there and
-// the next one fails (EFBIG), as on a disk that fills up half-way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    set(limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-  void set(rlim_t limit) {
-    rlimit now = saved_;
-    now.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &now);
-  }
-  void lift() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-  sighandler_t oldHandler_;
-};
 
 TEST_F(ChannelsTest, ALineEndRetriedOrGivenUpAfterAPartialWriteLosesAndRepeatsNoByte) {
   // The line "abc" + CR LF meets a full disk after `limit` bytes. The retried
@@ -249,7 +246,8 @@ TEST_F(ChannelsTest, ALineEndRetriedOrGivenUpAfterAPartialWriteLosesAndRepeatsNo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("limit " + std::to_string(c.limit) + (c.retry ? " retry" : " skip"));
-    channels.open(dir / "r.txt", 1, FileMode::Output);
+    std::remove((dir / "r.txt").c_str());
+    channels.open(dir / "r.txt", 1, FileMode::Append);
     channels.write(1, "abc");
     {
       FileSizeLimit full(c.limit);
@@ -290,6 +288,246 @@ TEST_F(ChannelsTest, AFailedCloseCountsAsClosedAndARetriedCloseWritesTheRest) {
   channels.write(1, "+");
   channels.close(1);
   EXPECT_EQ(dir.read("d.txt"), "given up+");
+}
+
+// The names in the directory, the temporary files of unfinished outputs included.
+std::vector<std::string> namesIn(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  ::lstat(path.c_str(), &info);
+  return info.st_mode;
+}
+
+TEST_F(ChannelsTest, AnOutputReplacesTheFileOnlyWhenItIsClosedWhole) {
+  dir.write("p.swi", "old\r\n");
+  ::chmod((dir / "p.swi").c_str(), 0604);
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  channels.endLine(1);
+  // Until the close the old file is there as it was, the new one beside it.
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  const auto during = namesIn(dir);
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_TRUE(during[0].starts_with(".p.swi.")) << during[0];
+  EXPECT_TRUE(channels.close(1));
+  EXPECT_EQ(dir.read("p.swi"), "new\r\n");
+  EXPECT_EQ(modeOf(dir / "p.swi") & 07777, 0604u) << "the replaced file's permission bits";
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // Root replaces another user's file as that user's.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / "p.swi").c_str(), 4321, 4322), 0);
+    channels.open(dir / "p.swi", 1, FileMode::Output);
+    EXPECT_TRUE(channels.close(1));
+    struct stat info {};
+    ::stat((dir / "p.swi").c_str(), &info);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+  }
+
+  // A new file gets 0666 less the umask, as a created file always did.
+  const mode_t mask = ::umask(027);
+  channels.open(dir / "n.swi", 1, FileMode::Output);
+  EXPECT_TRUE(channels.close(1));
+  ::umask(mask);
+  EXPECT_EQ(modeOf(dir / "n.swi") & 07777, 0640u);
+  EXPECT_EQ(dir.read("n.swi"), "");
+}
+
+TEST_F(ChannelsTest, AnOutputThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  ::mkdir((dir / "real").c_str(), 0777);
+  dir.write("real/p.swi", "old");
+  ASSERT_EQ(::symlink("real/p.swi", (dir / "link.swi").c_str()), 0);
+  ASSERT_EQ(::symlink("link.swi", (dir / "chain.swi").c_str()), 0);
+  ASSERT_EQ(::symlink("real/made.swi", (dir / "dangling.swi").c_str()), 0);
+  for (const char* name : {"link.swi", "chain.swi", "dangling.swi"}) {
+    SCOPED_TRACE(name);
+    channels.open(dir / name, 1, FileMode::Output);
+    channels.write(1, name);
+    EXPECT_TRUE(channels.close(1));
+    EXPECT_TRUE(S_ISLNK(modeOf(dir / name)));
+    EXPECT_EQ(dir.read(name), name);
+  }
+  EXPECT_EQ(dir.read("real/p.swi"), "chain.swi");
+  EXPECT_EQ(dir.read("real/made.swi"), "dangling.swi");
+  EXPECT_EQ(namesIn(dir),
+            (std::vector<std::string>{"chain.swi", "dangling.swi", "link.swi", "real"}));
+}
+
+TEST_F(ChannelsTest, AnOutputThatFailedOrWasNeverClosedLeavesTheOldFile) {
+  dir.write("p.swi", "old\r\n");
+  // A write given up: later ones are for the caller to skip, the close says so.
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  channels.giveUp(1);
+  EXPECT_TRUE(channels.failed(1));
+  EXPECT_FALSE(channels.close(1));
+  EXPECT_FALSE(channels.isOpen(1));
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // A close that failed and was given up.
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  {
+    FileSizeLimit full(1);
+    EXPECT_EQ(failureCode([&] { channels.close(1); }), 61);
+  }
+  channels.discard(1);
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // The program ends while the file is written.
+  channels.open(dir / "p.swi", 1, FileMode::Output);
+  channels.write(1, "new");
+  channels.endLine(1);
+  channels.closeAll();
+  EXPECT_EQ(dir.read("p.swi"), "old\r\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"p.swi"});
+
+  // An open given up.
+  channels.openFailed(1, FileMode::Input);
+  EXPECT_TRUE(channels.failed(1));
+  EXPECT_EQ(failureCode([&] { channels.open(dir / "q", 1, FileMode::Output); }), 55);
+  EXPECT_FALSE(channels.close(1));
+  EXPECT_FALSE(channels.failed(1));
+  EXPECT_TRUE(channels.close(1)) << "a channel that is not open";
+}
+
+TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
+  dir.write("ro.swi", "old");
+  ::chmod((dir / "ro.swi").c_str(), 0444);
+  ::mkdir((dir / "locked").c_str(), 0555);
+  // Root is refused nothing by file permissions: the checks run as nobody.
+  auto check = [&] {
+    int failures = 0;
+    failures += failureCode([&] { channels.open(dir / "ro.swi", 1, FileMode::Output); }) != 75;
+    failures +=
+        failureCode([&] { channels.open(dir / "locked/x.swi", 1, FileMode::Output); }) != 75;
+    return failures;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(check(), 0);
+  } else {
+    ::chmod(dir.path().c_str(), 0777);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+      ::_exit(check());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "refusals that did not give 75";
+  }
+  EXPECT_EQ(dir.read("ro.swi"), "old");
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"locked", "ro.swi"}));
+}
+
+TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
+  for (rlim_t limit : {0, 3}) {
+    SCOPED_TRACE(limit);
+    std::remove((dir / "log.txt").c_str());
+    channels.open(dir / "log.txt", 100, FileMode::Append);
+    channels.write(100, "abcdef");
+    {
+      FileSizeLimit full(limit);
+      EXPECT_EQ(failureCode([&] { channels.endLine(100); }), 61);
+    }
+    channels.giveUp(100);
+    EXPECT_EQ(channels.column(100), 0);
+    channels.write(100, "next");
+    channels.endLine(100);
+    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\nnext\r\n");
+    channels.close(100);
+  }
+}
+
+TEST_F(ChannelsTest, AFieldThatFailsToConvertIsPassedOverWhenGivenUp) {
+  dir.write("f.swi", " 1 \r\n 1E+39 \r\n 3 \r\n");
+  channels.open(dir / "f.swi", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 1.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 6);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 6) << "a retry reads it again";
+  channels.giveUp(1);
+  EXPECT_EQ(channels.readNumberField(1), 3.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+  channels.giveUp(1);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+}
+
+TEST_F(ChannelsTest, InputFieldsAcrossTheReadsOfALargeFile) {
+  // Fields that lie across the pieces the file is read in, one of them longer
+  // than a piece, and a Ctrl+Z far into the file.
+  const std::string spaces(20000, ' ');
+  const std::string longText(100000, 't');
+  dir.write("big.txt", spaces + "12.5" + spaces + "\r\n" + longText + "\r\n" +
+                           std::string(16383, ' ') + "7\r" + "\n8" + spaces + "\x1a" + " 9 ");
+  channels.open(dir / "big.txt", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 12.5f);
+  EXPECT_EQ(channels.readTextField(1), longText);
+  EXPECT_EQ(channels.readNumberField(1), 7.0f);
+  EXPECT_EQ(channels.readNumberField(1), 8.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+}
+
+TEST_F(ChannelsTest, FieldsReadTheSameWhereverThePiecesOfTheFileEnd) {
+  // The same fields after so many spaces that each of their bytes in turn
+  // comes last in the first piece read (16384 bytes), and without them.
+  const std::string fields =
+      "1E30\t7,\xff"
+      "3\n\t 1E3\n\t\"q,u\" , 5 \r\n\"open\r\n 12  ,x\r \r\n7 \t8\r\n -2.5";
+  auto readAll = [&](const std::string& bytes) {
+    dir.write("f.txt", bytes);
+    Channels reader;
+    reader.open(dir / "f.txt", 1, FileMode::Input);
+    std::string got;
+    for (int k = 0; k < 40; ++k) {
+      const int code = failureCode([&] {
+        got += k % 3 == 1 ? reader.readTextField(1) : std::to_string(reader.readNumberField(1));
+      });
+      if (code == 6) reader.giveUp(1);
+      got += "|" + std::to_string(code) + "|";
+    }
+    return got;
+  };
+  const std::string expected = readAll(fields);
+  for (std::size_t lead = 16384 - fields.size() - 2; lead <= 16384; ++lead) {
+    SCOPED_TRACE(lead);
+    ASSERT_EQ(readAll(std::string(lead, ' ') + fields), expected);
+  }
+}
+
+TEST_F(ChannelsTest, AnInputReadsWhatItsFieldsNeedNotTheWholeFile) {
+  std::ifstream io("/proc/self/io");
+  if (!io) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+  // Two fields, then a gigabyte that is never read (a hole of the file system).
+  dir.write("huge.swi", " 70 \r\n 9.81 \r\n");
+  ASSERT_EQ(::truncate((dir / "huge.swi").c_str(), 1L << 30), 0);
+  auto bytesRead = [] {
+    std::ifstream in("/proc/self/io");
+    for (std::string key; in >> key;) {
+      long long value = 0;
+      in >> value;
+      if (key == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  const long long before = bytesRead();
+  channels.open(dir / "huge.swi", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 70.0f);
+  EXPECT_EQ(channels.readNumberField(1), 9.81f);
+  channels.close(1);
+  EXPECT_LT(bytesRead() - before, 1 << 20);
 }
 
 TEST_F(ChannelsTest, DeleteTakesTheNameLiterally) {

@@ -14,8 +14,8 @@ namespace plovenka::e2e {
 namespace {
 
 const std::set<std::string> kStepVerbs = {
-    "screen", "wait", "keys", "resize", "signal",  "close",  "exit",   "killed",
-    "sane",   "log",  "file", "same",   "missing", "settle", "opened", "unread"};
+    "screen", "wait", "keys", "resize",  "signal", "close",  "exit",   "killed", "sane",
+    "log",    "file", "same", "missing", "settle", "opened", "unread", "files"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');
@@ -103,6 +103,8 @@ Case readCase(const std::string& path) {
       c.separateInput = true;
     } else if (verb == "browser") {
       c.browser = true;
+    } else if (verb == "faults") {
+      c.faults = arg;
     } else {
       fail("unknown line \"" + verb + "\"");
     }

@@ -12,6 +12,9 @@
 //   input separate      standard input on a terminal of its own (see `close`)
 //   browser             BROWSER is a script that records its arguments and the
 //                       terminal's modes (see `opened`)
+//   faults SPEC         the program runs with tests/e2e/shim/fault_shim.cpp
+//                       loaded, which kills it or fails a write at one point
+//                       of a save (SPEC as described there)
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -39,6 +42,7 @@
 //   opened EXPECTED     what the browser script recorded is tests/e2e/files/EXPECTED
 //   same NAME OTHER     two files with the same bytes
 //   missing NAME        no such file
+//   files NAME...       the working directory holds exactly these files
 //   unread COUNT        so many typed bytes are left unread (after the end: for
 //                       the shell)
 // Logs and files (CP852 unless marked utf8) are compared as UTF-8 lines that
@@ -69,6 +73,7 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> env;
   bool separateInput = false;
   bool browser = false;
+  std::string faults;  // empty: none
   std::vector<Step> steps;
 };
 

@@ -224,6 +224,15 @@ class CaseRun {
       ::chmod((dir_ / "browser.sh").c_str(), 0755);
       options.env.emplace_back("BROWSER", dir_ / "browser.sh");
     }
+    if (!c.faults.empty()) {
+      options.env.emplace_back("LD_PRELOAD", PLOVENKA_FAULT_SHIM);
+      options.env.emplace_back("PLOVENKA_TEST_FAULT", c.faults);
+      // The sanitizers' run-time library would insist on coming first.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      options.env.emplace_back(
+          "ASAN_OPTIONS",
+          std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
+    }
     session_ = std::make_unique<PtySession>(options);
   }
 
@@ -333,6 +342,17 @@ class CaseRun {
     }
     if (verb == "missing") {
       EXPECT_FALSE(dir_.exists(arg)) << arg << " exists";
+      return true;
+    }
+    if (verb == "files") {
+      std::vector<std::string> want, have;
+      std::istringstream names(arg);
+      for (std::string name; names >> name;) want.push_back(name);
+      for (const auto& entry : fs::directory_iterator(dir_.path()))
+        have.push_back(entry.path().filename().string());
+      std::sort(want.begin(), want.end());
+      std::sort(have.begin(), have.end());
+      EXPECT_EQ(have, want) << "the files of the working directory";
       return true;
     }
     throw std::invalid_argument("unknown step " + verb);

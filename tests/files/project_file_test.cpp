@@ -354,16 +354,48 @@ TEST(ProjectFileOpen, EndingTheProgramAtTheFirstMissingValueKeepsTheValuesRead) 
   EXPECT_EQ(valueTexts(s.p), expected);
 }
 
-TEST(ProjectFileOpen, DirectoryAsTheNameIsAnAccessFailure) {
-  StartedProgram s("adresar<Enter>3<Enter>");
-  ASSERT_EQ(::mkdir("adresar.swi", 0755), 0);
-  s.p.hmotnost = 12;
-  EXPECT_FALSE(s.call(NacistZeSouboru));
-  EXPECT_EQ(s.p.hmotnost, 12);
-  EXPECT_NE(s.text().find("Číslo chyby:  75\nChyba v přístupu k souboru (adresar.swi)/cestě()!"),
-            std::string::npos)
-      << s.text();
-  expectLines(s.log(), openDialog("adresar.swi"));
+TEST(ProjectFileOpen, ANameThatIsNotARegularFileIsRefusedAndANewNameAsked) {
+  struct Case {
+    std::string_view what;
+    int (*make)(const char*);
+  };
+  const std::vector<Case> cases = {
+      {"directory", [](const char* n) { return ::mkdir(n, 0755); }},
+      {"FIFO without a writer", [](const char* n) { return ::mkfifo(n, 0666); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartedProgram s("zvlastni<Enter>dobry.swi<Enter>");
+    ASSERT_EQ(c.make("zvlastni.swi"), 0);
+    writeFile("dobry.swi", crlfFile(kWorkedExampleLines));
+    ASSERT_TRUE(s.call(NacistZeSouboru));
+    EXPECT_TRUE(s.run.terminal.finished());
+    EXPECT_EQ(valueTexts(s.p), kWorkedExampleLines);
+    EXPECT_NE(s.text().find("Číslo chyby:  54\nChybný typ souboru zvlastni.swi!\n\n"
+                            "Zadejte název souboru: ? dobry.swi"),
+              std::string::npos)
+        << s.text();
+    expectLines(s.log(), openDialog("zvlastni.swi") +
+                             std::vector<std::string>{"Nastala chyba: 54 "} +
+                             readGroup("dobry.swi", kWorkedExampleLines));
+  }
+}
+
+TEST(ProjectFileOpen, OneBadNumberCostsOneFailureAndSkipLeavesItsFieldUnchanged) {
+  std::vector<std::string> lines = kWorkedExampleLines;
+  lines[4] = " 1E+39 ";
+  lines[10] = "1D99";
+  // Skip the first; retry the second once (it fails again), then skip it.
+  StartedProgram s("bad<Enter>2<Enter>1<Enter>2<Enter>");
+  writeFile("bad.swi", crlfFile(lines));
+  s.p.sirkaHlavy = 0.5f;
+  ASSERT_TRUE(s.call(NacistZeSouboru));
+  EXPECT_TRUE(s.run.terminal.finished()) << "more failures than bad numbers";
+  std::vector<std::string> expected = kWorkedExampleLines;
+  expected[4] = " .5 ";  // skipped: as it was
+  expected[10] = " 0 ";  // the zeroed record's value
+  EXPECT_EQ(valueTexts(s.p), expected);
+  expectLines(s.log(), openDialog("bad.swi") + readGroup("bad.swi", expected));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/texts.h"
 #include "console/arithmetic.h"
 #include "console/cp852.h"
+#include "file_size_limit.h"
 #include "files/started_program.h"
 
 namespace plovenka::testing {
@@ -346,6 +347,40 @@ TEST(Report, RunLogLinesInOrder) {
                                      rounding(" .07 ", " 7000 ", " 7000 ", " .07 ") + kRefused));
 }
 
+TEST(Report, AWriteSkippedOnAFullDiskKeepsTheOldReportAndStartsNoBrowser) {
+  const ScopedEnv browser("BROWSER", "touch browser-started");
+  // One failure, skipped: the rest of the document is not written at all.
+  StartedProgram s("neplave<Enter>2<Enter>");
+  writeFile("neplave.htm", "old report\r\n");
+  fillNotFloating(s.p);
+  {
+    // The document is far larger than the run log grows meanwhile.
+    testutil::FileSizeLimit full(std::filesystem::file_size("plovenka.log") + 3000);
+    ASSERT_TRUE(s.call(Protokol));
+  }
+  EXPECT_TRUE(s.run.terminal.finished());
+  EXPECT_EQ(readFile("neplave.htm"), "old report\r\n");
+  EXPECT_FALSE(fileExists("browser-started"));
+  EXPECT_EQ(s.run.terminal.suspends(), 0);
+  EXPECT_NE(s.text().find("Číslo chyby:  61\nPlný disk!"), std::string::npos) << s.text();
+  std::vector<std::string> expected =
+      reportLog("neplave.htm", rounding(" .0069 ", " 690 ", " 690 ", " .0069 ") +
+                                   rounding(" .00113 ", " 113 ", " 113 ", " .00113 ") +
+                                   rounding(" .0462 ", " 4620 ", " 4620 ", " .0462 ") +
+                                   rounding(" .00375 ", " 375 ", " 375 ", " .00375 ") +
+                                   rounding(" .0075 ", " 750 ", " 750 ", " .0075 ") +
+                                   rounding(" .01425 ", " 1425 ", " 1425 ", " .01425 ") +
+                                   rounding(" .0285 ", " 2850 ", " 2850 ", " .0285 ") +
+                                   rounding(" .07 ", " 7000 ", " 7000 ", " .07 ") + kRefused);
+  expected.insert(expected.end() - 2, "Soubor neplave.htm nebyl zapsán");
+  expectLines(s.log(), expected);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"neplave.htm", "plovenka.cfg", "plovenka.log"}));
+}
+
 TEST(Report, DialogScreenAndTheNameRule) {
   const ScopedEnv viewer = quietViewer();
   StartedProgram s("123456789<Enter>12345678<Snap><Enter>");
@@ -451,7 +486,7 @@ TEST(Report, ViewerThatCannotBeStartedIsFailureFiveAndCanBeSkipped) {
   EXPECT_EQ(log.back(), "Konec - ukládání do souboru zprava.htm");
 }
 
-TEST(ReportViewer, FirstEntryOfBrowserOrXdgOpenThenTheSystemPath) {
+TEST(ReportViewer, FirstEntryOfBrowserSplitIntoWordsOrXdgOpenWithTheSystemPath) {
   struct Case {
     std::string browser;
     std::string name;  // CP852
@@ -462,7 +497,13 @@ TEST(ReportViewer, FirstEntryOfBrowserOrXdgOpenThenTheSystemPath) {
       {"firefox", "a.htm", {"firefox", "a.htm"}},
       {"firefox:chromium:lynx", "a.htm", {"firefox", "a.htm"}},
       {":lynx", "a.htm", {"xdg-open", "a.htm"}},
-      {"my viewer --new %s", "a.htm", {"my viewer --new %s", "a.htm"}},
+      // An entry is split into words without a shell; "%s" is the name, and
+      // without it the name comes last.
+      {"browser --new-window", "a.htm", {"browser", "--new-window", "a.htm"}},
+      {"browser %s", "a.htm", {"browser", "a.htm"}},
+      {"  w3m  -o x=%s\t--y  :lynx", "a b.htm", {"w3m", "-o", "x=a b.htm", "--y"}},
+      {"echo 100%% %s%s", "-x.htm", {"echo", "100%", "./-x.htm./-x.htm"}},
+      {" \t ", "a.htm", {"xdg-open", "a.htm"}},
       {"/opt/w3m:x", "a b;c.htm", {"/opt/w3m", "a b;c.htm"}},
       {"lynx", "-x.htm", {"lynx", "./-x.htm"}},
       {"lynx", cp852::fromUtf8("dir\\žába.htm"), {"lynx", "dir/žába.htm"}},

@@ -5,6 +5,7 @@
 set -u
 cmake=$1
 build=$2
+expected=$(cd "$(dirname "$0")" && pwd)  # help.txt and version.txt
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -69,6 +70,43 @@ unset|(unset)|$home/.local/share/plovenka
 empty||$home/.local/share/plovenka
 relative|relative/data|$home/.local/share/plovenka
 absolute with blanks|$tmp/my data|$tmp/my data/plovenka
+EOF
+
+# The options are answered without a terminal and without a home: nothing is
+# made, and the program is not started. Each case: its name, the arguments,
+# the exit status, the expected standard output and standard error (files in
+# this directory, "-" for empty; "bad ARG" for the line naming ARG, then the
+# usage).
+while IFS='|' read -r case_name args want_status want_out want_err; do
+  (
+    cd "$elsewhere" || exit 99
+    unset HOME XDG_DATA_HOME
+    eval "set -- $args"
+    exec "$launcher" "$@" </dev/null >"$tmp/stdout" 2>"$tmp/stderr"
+  )
+  status=$?
+  [ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
+  for stream in out err; do
+    eval "want=\$want_$stream"
+    case $want in
+      -) : >"$tmp/want" ;;
+      bad\ *) { printf 'plovenka: neznámý argument „%s“\n' "${want#bad }"; cat "$expected/help.txt"; } >"$tmp/want" ;;
+      *) cp "$expected/$want" "$tmp/want" ;;
+    esac
+    cmp -s "$tmp/want" "$tmp/std$stream" || {
+      fail "standard $stream differs:"
+      diff "$tmp/want" "$tmp/std$stream"
+    }
+  done
+  [ -z "$(ls -A "$elsewhere")" ] || fail "files left in the starting directory: $(ls -A "$elsewhere")"
+done <<'EOF'
+help|--help|0|help.txt|-
+version|--version|0|version.txt|-
+help wins over version|--version --help|0|help.txt|-
+short option|-h|2|-|bad -h
+unknown after help|--help --verbose|2|-|bad --verbose
+a file name|'vzor.swi'|2|-|bad vzor.swi
+an empty argument|''|2|-|bad 
 EOF
 
 # On a terminal the program runs in the application folder: through the

@@ -5,7 +5,7 @@ set -u
 page=$1
 checked=no
 if command -v groff >/dev/null 2>&1; then
-  warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "$warnings"; exit 1; }
+  warnings=$(groff -k -Tutf8 -man -ww -z "$page" 2>&1) || { echo "$warnings"; exit 1; }
   [ -z "$warnings" ] || { echo "groff: $warnings"; exit 1; }
   checked=yes
 fi

@@ -100,8 +100,11 @@ std::string ProgramRun::run() {
   }
 }
 
-void expectScreen(const std::string& dump, const std::string& name) {
-  const std::string path = std::string(PLOVENKA_TEST_DATA) + "/golden/" + name + ".screen";
+namespace {
+
+// Compares a text with the golden file at `path`, or writes the file with
+// PLOVENKA_UPDATE_GOLDEN=1.
+void expectGolden(const std::string& dump, const std::string& path) {
   if (const char* update = std::getenv("PLOVENKA_UPDATE_GOLDEN"); update && *update == '1') {
     fs::create_directories(fs::path(path).parent_path());
     writeFile(path, dump);
@@ -124,7 +127,19 @@ void expectScreen(const std::string& dump, const std::string& name) {
       diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  ";
       diff += g + "\n";
   }
-  ADD_FAILURE() << "screen differs from " << path << ":\n" << diff << "\nwhole screen:\n" << dump;
+  ADD_FAILURE() << "text differs from " << path << ":\n" << diff << "\nwhole text:\n" << dump;
+}
+
+}  // namespace
+
+void expectScreen(const std::string& dump, const std::string& name) {
+  expectGolden(dump, std::string(PLOVENKA_TEST_DATA) + "/golden/" + name + ".screen");
+}
+
+void expectLog(const std::vector<std::string>& lines, const std::string& name) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  expectGolden(text, std::string(PLOVENKA_TEST_DATA) + "/golden/" + name + ".log");
 }
 
 void expectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {

@@ -67,6 +67,11 @@ struct ProgramRun {
 // with PLOVENKA_UPDATE_GOLDEN=1 in the environment it writes the file instead.
 void expectScreen(const std::string& dump, const std::string& name);
 
+// Compares the lines of a file (UTF-8, dates and times as the test clock
+// gives them) with tests/golden/<name>.log, one line to a line; updated as
+// the screens are.
+void expectLog(const std::vector<std::string>& lines, const std::string& name);
+
 // The lines of `a` followed by those of `b`.
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
 

@@ -1,0 +1,32 @@
+// The run log under a full disk: a line whose write fails and is skipped
+// does not run into the next one.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "file_size_limit.h"
+#include "files/started_program.h"
+
+namespace plovenka::testing {
+namespace {
+
+TEST(RunLog, ALineSkippedOnAFullDiskStaysALineOfItsOwn) {
+  // Retry once (the disk is still full), then skip.
+  StartedProgram s("1<Enter>2<Enter>");
+  ASSERT_TRUE(s.call(+[](App& app) {
+    {
+      testutil::FileSizeLimit full(std::filesystem::file_size("plovenka.log"));
+      app.log.line("Menu nový projekt - Špatná volba"_cp);
+    }
+    app.log.line("Procedura - Nulování"_cp);
+  }));
+  EXPECT_TRUE(s.run.terminal.finished());
+  expectLines(s.log(), {"Menu nový projekt - Špatná volba", "Procedura - Nulování"});
+  EXPECT_NE(s.text().find("Číslo chyby:  61\nPlný disk!\n\n1 - Zkusit znova"), std::string::npos)
+      << s.text();
+}
+
+}  // namespace
+}  // namespace plovenka::testing

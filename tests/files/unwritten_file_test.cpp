@@ -1,0 +1,73 @@
+// Whole runs in which a file cannot be opened and the user skips the open:
+// the procedure goes on to its end without further questions, nothing is
+// written under that name, and the run log says that the file was not
+// written (or read).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/started_program.h"
+#include "support/program_run.h"
+
+namespace plovenka::testing {
+namespace {
+
+// Splash key, a new project of 80 kg, g 9.81, water 1000 and a volume of 0.09 m3 typed in.
+constexpr std::string_view kDirectVolume = "s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>";
+
+// The names in the working directory besides the configuration and the run log.
+std::vector<std::string> otherFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::erase(names, "plovenka.cfg");
+  std::erase(names, "plovenka.log");
+  return names;
+}
+
+// 76 for the missing directory "d", then "2" (skip) at the retry menu.
+constexpr std::string_view kSkipMissingPath = "d/x<Enter>2<Enter>";
+
+TEST(UnwrittenFile, SaveUnderAMissingDirectoryGoesOnToTheResults) {
+  ProgramRun run(std::string(kDirectVolume) + "a<Enter>" + std::string(kSkipMissingPath) +
+                 "2<Enter>"  // the backup's open fails the same way
+                 "<Snap>3<Enter>k");
+  run.run();
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(run.terminal.finished());
+  ASSERT_EQ(run.snaps().size(), 1u);
+  expectScreen(run.snaps()[0], "whole_direct_volume");
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
+  expectLog(run.log(), "unwritten_save");
+}
+
+TEST(UnwrittenFile, ReportUnderAMissingDirectoryIsNotHandedToTheBrowser) {
+  const ScopedEnv browser("BROWSER", "touch browser-started");
+  ProgramRun run(std::string(kDirectVolume) + "n<Enter>1<Enter>" + std::string(kSkipMissingPath) +
+                 "<Snap>3<Enter>k");
+  run.run();
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(run.terminal.finished());
+  ASSERT_EQ(run.snaps().size(), 1u);
+  expectScreen(run.snaps()[0], "whole_direct_volume");
+  EXPECT_EQ(run.terminal.suspends(), 0) << "the terminal was handed over";
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
+  expectLog(run.log(), "unwritten_report");
+}
+
+TEST(UnwrittenFile, OpenUnderAMissingDirectoryGoesOnWithTheZeroedRecord) {
+  ProgramRun run("s2<Enter>" + std::string(kSkipMissingPath) + "<Snap>3<Enter>k");
+  run.run();
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(run.terminal.finished());
+  ASSERT_EQ(run.snaps().size(), 1u);
+  expectScreen(run.snaps()[0], "unwritten_open_results");
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
+  expectLog(run.log(), "unwritten_open");
+}
+
+}  // namespace
+}  // namespace plovenka::testing
