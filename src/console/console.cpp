@@ -309,7 +309,7 @@ void Console::runCommand(const std::vector<std::string>& argv) {
       Terminal& t;
       ~Resume() { t.resume(); }
     } resume{terminal_};
-    runProgram(argv);
+    runProgram(argv, [this] { return terminal_.endRequested(); });
   });
   dirty_ = true;
 }

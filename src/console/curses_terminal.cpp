@@ -734,6 +734,10 @@ void CursesTerminal::takeBack() {
   redrawAfterResize();
 }
 
+bool CursesTerminal::endRequested() const {
+  return gInputGone != 0 || gBreakPending != 0;
+}
+
 void CursesTerminal::beep() {
   ::beep();
 }

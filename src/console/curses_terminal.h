@@ -67,6 +67,7 @@ class CursesTerminal final : public Terminal {
   // the program that has the terminal; resume takes it back.
   void suspend() override;
   void resume() override;
+  bool endRequested() const override;
 
   // CP852 text in the terminal's character set (control bytes unchanged), for
   // plain output outside the console, such as a line written after the
