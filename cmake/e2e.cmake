@@ -14,7 +14,8 @@ target_include_directories(plovenka_e2e PRIVATE tests)
 target_link_libraries(plovenka_e2e PRIVATE plovenka_core PkgConfig::VTERM PkgConfig::NCURSESW
                                            ${UTIL_LIBRARY} GTest::gtest GTest::gtest_main)
 target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests"
-                                                PLOVENKA_BINARY="$<TARGET_FILE:plovenka>")
+                                                PLOVENKA_BINARY="$<TARGET_FILE:plovenka>"
+                                                $<$<BOOL:${PLOVENKA_SANITIZE}>:PLOVENKA_SANITIZED>)
 add_dependencies(plovenka_e2e plovenka)
 
 # Faults injected into the program of a case (its `faults` line). Built without

@@ -4,16 +4,18 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "app/app.h"
 #include "app/shell.h"
 #include "console/curses_terminal.h"
+#include "start_failure.h"
 
 int main() {
   using namespace plovenka;
   if (!CursesTerminal::isInteractive()) {
-    std::fputs("plovenka: standard input and output must be a terminal\n", stderr);
+    std::fputs(startFailureMessage(StartFailure::NotInteractive).c_str(), stderr);
     return 1;
   }
   std::string farewell;
@@ -28,6 +30,12 @@ int main() {
     } catch (const ProgramEnd& end) {
       farewell = end.farewell;
     }
+  } catch (const StartError& e) {
+    farewell = startFailureMessage(e.why, e.term);
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    farewell = startFailureMessage(StartFailure::OutOfMemory);
+    status = 1;
   } catch (const std::exception& e) {
     farewell = std::string("plovenka: ") + e.what() + "\n";
     status = 1;

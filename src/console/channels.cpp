@@ -523,7 +523,7 @@ void deleteFile(std::string_view name) {
   if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
 }
 
-void runProgram(const std::vector<std::string>& argv) {
+void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop) {
   if (argv.empty()) throw Failure{5};
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -542,8 +542,14 @@ void runProgram(const std::vector<std::string>& argv) {
   const int error = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (error != 0) throw Failure{error == ENOMEM ? 7 : 5};
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  // Polled, so that a break key or a hang-up meanwhile ends the wait at once.
+  constexpr timespec kPause{0, 20'000'000};
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    if (stop && stop()) return;
+    ::nanosleep(&kPause, nullptr);
   }
 }
 

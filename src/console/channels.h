@@ -3,6 +3,7 @@
 // file may be UTF-8 instead) with CR LF line ends. Every failure throws Failure
 // with the program's code for it.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,7 +104,9 @@ void deleteFile(std::string_view name);
 // waits for it to end; its outcome is not examined. The arguments are handed
 // over unchanged: a file name among them goes through systemPath first.
 // Failure{5} when it cannot be started, Failure{7} without enough memory.
-void runProgram(const std::vector<std::string>& argv);
+// The wait also ends as soon as `stop` says so (the program is ending); the
+// program started is then left to itself.
+void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop = {});
 
 // The operating system's path for a name the program built: "\" becomes "/",
 // CP852 becomes UTF-8.

@@ -300,13 +300,16 @@ void Console::deleteFile(const std::string& name) {
 }
 
 void Console::runCommand(const std::vector<std::string>& argv) {
+  // What the program printed before is on the terminal while the program runs
+  // (where the terminal has no second screen to switch to, it stays in sight).
+  showIfChanged();
   failures_.attempt([&] {
     terminal_.suspend();
     struct Resume {
       Terminal& t;
       ~Resume() { t.resume(); }
     } resume{terminal_};
-    runProgram(argv);
+    runProgram(argv, [this] { return terminal_.endRequested(); });
   });
   dirty_ = true;
 }

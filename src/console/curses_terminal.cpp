@@ -1,6 +1,7 @@
 #include "console/curses_terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -38,6 +39,7 @@ constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everyt
 constexpr int kMinCols = Screen::kCols;
 constexpr int kPollIdleMs = 10;
 constexpr int kEscDelayMs = 25;
+constexpr wint_t kSuspendKey = 26;  // Ctrl+Z, which raw mode delivers as a byte
 
 constexpr std::string_view kSmallNotice =
     "Zvětšete prosím okno terminálu alespoň na 80 × 24 znaků."_cp;
@@ -46,6 +48,8 @@ constexpr std::string_view kSmallNotice =
 
 volatile sig_atomic_t gBreakPending = 0;
 volatile sig_atomic_t gInputGone = 0;
+volatile sig_atomic_t gSuspendPending = 0;
+volatile sig_atomic_t gContinued = 0;
 
 extern "C" void onInterrupt(int) {
   gBreakPending = 1;
@@ -53,33 +57,122 @@ extern "C" void onInterrupt(int) {
 extern "C" void onEndSignal(int) {
   gInputGone = 1;
 }
+extern "C" void onSuspend(int) {
+  gSuspendPending = 1;
+}
+extern "C" void onContinue(int) {
+  gContinued = 1;
+}
 
-constexpr std::array<int, 3> kFlagSignals = {SIGINT, SIGTERM, SIGHUP};
-
-// --- Restoring the terminal when the program dies on a fault. ---------------
+// --- Restoring the terminal when the program dies of a signal. ----------------
 // Only async-signal-safe calls: the terminal modes saved at start-up and a
 // reset sequence prepared then, written with write(2).
 
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct CrashRestore {
+struct FatalRestore {
   termios modes{};
   bool haveModes = false;
   char reset[256]{};
   std::size_t resetLength = 0;
-  std::array<struct sigaction, kCrashSignals.size()> previous{};
+  std::array<struct sigaction, NSIG> previous{};  // by signal number
+  std::array<bool, NSIG> installed{};
 };
-CrashRestore gCrash;
+FatalRestore gFatal;
+// Off while the terminal is handed over: it is then in its normal modes, and
+// the program that has it is not to be disturbed.
+volatile sig_atomic_t gTerminalOurs = 0;
 
-extern "C" void onCrash(int sig) {
-  if (gCrash.resetLength > 0) {
-    [[maybe_unused]] const auto n = write(STDOUT_FILENO, gCrash.reset, gCrash.resetLength);
+extern "C" void onFatal(int sig) {
+  if (gTerminalOurs) {
+    if (gFatal.resetLength > 0) {
+      [[maybe_unused]] const auto n = write(STDOUT_FILENO, gFatal.reset, gFatal.resetLength);
+    }
+    if (gFatal.haveModes) tcsetattr(STDOUT_FILENO, TCSANOW, &gFatal.modes);
   }
-  if (gCrash.haveModes) tcsetattr(STDOUT_FILENO, TCSANOW, &gCrash.modes);
-  // Hand the signal on to whoever had it before.
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    if (kCrashSignals[i] == sig) sigaction(sig, &gCrash.previous[i], nullptr);
-  }
+  // Keys typed ahead are not for the shell.
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  // Hand the signal on to whoever had it before: the default kills.
+  sigaction(sig, &gFatal.previous[static_cast<std::size_t>(sig)], nullptr);
   raise(sig);
+}
+
+// Every signal the program treats in its own way, with what it does: the
+// table, then the real-time signals, which are fatal.
+template <typename F>
+void forEachSignal(F&& f) {
+  for (const term::SignalEntry& e : term::signalUses()) f(e.number, e.use);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig, term::SignalUse::Fatal);
+}
+
+// Whether Ctrl+Z suspends: not where the program was started with SIGTSTP
+// ignored (by a shell without job control, which could not continue it).
+bool gJobControl = false;
+
+void installSignals() {
+  gJobControl = false;
+  forEachSignal([](int sig, term::SignalUse use) {
+    auto& previous = gFatal.previous[static_cast<std::size_t>(sig)];
+    sigaction(sig, nullptr, &previous);
+    // A signal ignored from the start stays ignored, as its starter meant.
+    if (previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART for the end flags: a blocked wait must wake up
+    switch (use) {
+      case term::SignalUse::Break:
+        action.sa_handler = onInterrupt;
+        break;
+      case term::SignalUse::End:
+        action.sa_handler = onEndSignal;
+        break;
+      case term::SignalUse::Suspend:
+        action.sa_handler = onSuspend;
+        action.sa_flags = SA_RESTART;
+        gJobControl = true;
+        break;
+      case term::SignalUse::Continue:
+        action.sa_handler = onContinue;
+        action.sa_flags = SA_RESTART;
+        break;
+      case term::SignalUse::Ignore:
+        action.sa_handler = SIG_IGN;
+        break;
+      case term::SignalUse::Fatal:
+        action.sa_handler = onFatal;
+        break;
+    }
+    sigaction(sig, &action, nullptr);
+    gFatal.installed[static_cast<std::size_t>(sig)] = true;
+  });
+  gBreakPending = 0;
+  gInputGone = 0;
+  gSuspendPending = 0;
+  gContinued = 0;
+}
+
+void restoreSignals() {
+  forEachSignal([](int sig, term::SignalUse) {
+    const auto i = static_cast<std::size_t>(sig);
+    if (gFatal.installed[i]) sigaction(sig, &gFatal.previous[i], nullptr);
+    gFatal.installed[i] = false;
+  });
+  gBreakPending = 0;
+  gInputGone = 0;
+  gSuspendPending = 0;
+  gContinued = 0;
+}
+
+// The signals readKey reacts to.
+sigset_t flagSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const term::SignalEntry& e : term::signalUses()) {
+    if (e.use == term::SignalUse::Break || e.use == term::SignalUse::End ||
+        e.use == term::SignalUse::Suspend || e.use == term::SignalUse::Continue) {
+      sigaddset(&set, e.number);
+    }
+  }
+  sigaddset(&set, SIGWINCH);
+  return set;
 }
 
 // Whether curses mode is on, for the exit path.
@@ -90,6 +183,7 @@ void restoreAtExit() {
   if (gCursesActive) {
     endwin();
     gCursesActive = false;
+    tcflush(STDIN_FILENO, TCIFLUSH);
   }
 }
 
@@ -154,10 +248,7 @@ bool showable(char32_t ch) {
 class HeldSignals {
  public:
   HeldSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kFlagSignals) sigaddset(&set, sig);
-    sigaddset(&set, SIGWINCH);
+    const sigset_t set = flagSignals();
     sigprocmask(SIG_BLOCK, &set, &previous_);
   }
   ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -205,7 +296,8 @@ struct CursesTerminal::State {
 
   std::array<wchar_t, 256> shown{};  // the character each CP852 byte shows as
   std::unordered_map<int, Key> keys;
-  std::array<struct sigaction, kFlagSignals.size()> previousHandlers{};
+  std::string mouseIntro;          // what curses takes as the start of a mouse report, after ESC
+  struct sigaction ourSuspend {};  // while the terminal is handed over
 
   short pairFor(short fg, short bg) {
     if (pair0Set && fg == pair0.fg && bg == pair0.bg) return 0;
@@ -326,7 +418,7 @@ struct CursesTerminal::State {
 };
 
 CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
-  if (gInstanceExists) throw std::runtime_error("the terminal is already in use");
+  if (gInstanceExists) throw StartError(StartFailure::InUse);
   State& s = *state_;
 
   settleLocale();
@@ -337,20 +429,15 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
         showable(g) ? static_cast<wchar_t>(g) : static_cast<wchar_t>(term::asciiLookalike(b));
   }
 
-  // Installed before curses starts, so that curses leaves SIGINT and SIGTERM
-  // to us (it takes only signals that nobody handles).
-  for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
-    struct sigaction action {};
-    action.sa_handler = kFlagSignals[i] == SIGINT ? onInterrupt : onEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocked wait must wake up
-    sigaction(kFlagSignals[i], &action, &s.previousHandlers[i]);
-  }
-  gBreakPending = 0;
-  gInputGone = 0;
-
-  gCrash.haveModes = tcgetattr(STDOUT_FILENO, &gCrash.modes) == 0;
+  // Installed before curses starts, so that curses leaves SIGINT, SIGTERM and
+  // SIGTSTP to us (it takes only signals that nobody handles).
+  gFatal.haveModes = tcgetattr(STDOUT_FILENO, &gFatal.modes) == 0;
+  gFatal.resetLength = 0;
+  gTerminalOurs = 1;
+  installSignals();
+  errno = 0;
   s.screen = newterm(nullptr, stdout, stdin);
+  const bool noMemory = s.screen == nullptr && errno == ENOMEM;
   // A terminal that cannot move its cursor (TERM=dumb, the consoles of some
   // editors) would get the screens poured out as a stream of text.
   const bool known = s.screen != nullptr;
@@ -361,13 +448,12 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
       delscreen(s.screen);
       s.screen = nullptr;
     }
-    for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
-      sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
-    }
+    restoreSignals();
+    gTerminalOurs = 0;
     const char* name = std::getenv("TERM");
-    if (name == nullptr) throw std::runtime_error("TERM is not set");
-    throw std::runtime_error(std::string("cannot use the terminal \"") + name + "\"" +
-                             (known ? ": it cannot move the cursor" : ""));
+    if (noMemory) throw StartError(StartFailure::OutOfMemory);
+    if (name == nullptr) throw StartError(StartFailure::NoTerm);
+    throw StartError(known ? StartFailure::CannotMoveCursor : StartFailure::UnknownTerminal, name);
   }
   gInstanceExists = true;
   gCursesActive = true;
@@ -397,33 +483,27 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
   }
   s.keys.try_emplace(KEY_ENTER, Key::character(ctl::kEnter));
   s.keys.try_emplace(KEY_BACKSPACE, Key::character(ctl::kBackspace));
+  if (const char* mouse = tigetstr("kmous");
+      mouse != nullptr && mouse != reinterpret_cast<char*>(-1) && mouse[0] == '\033') {
+    s.mouseIntro = mouse + 1;
+  }
 
   std::string reset;
   for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) appendCapability(reset, name);
   reset += "\r\n";
-  gCrash.resetLength = std::min(reset.size(), sizeof gCrash.reset);
-  std::memcpy(gCrash.reset, reset.data(), gCrash.resetLength);
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    struct sigaction action {};
-    action.sa_handler = onCrash;
-    sigemptyset(&action.sa_mask);
-    sigaction(kCrashSignals[i], &action, &gCrash.previous[i]);
-  }
+  std::memcpy(gFatal.reset, reset.data(), std::min(reset.size(), sizeof gFatal.reset));
+  gFatal.resetLength = std::min(reset.size(), sizeof gFatal.reset);
 }
 
 CursesTerminal::~CursesTerminal() {
   State& s = *state_;
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], &gCrash.previous[i], nullptr);
-  }
+  gTerminalOurs = 0;
   if (!s.suspended) endwin();
   gCursesActive = false;
+  // Keys typed ahead, at whatever end, are not for the shell.
+  tcflush(STDIN_FILENO, TCIFLUSH);
   delscreen(s.screen);
-  for (std::size_t i = 0; i < kFlagSignals.size(); ++i) {
-    sigaction(kFlagSignals[i], &s.previousHandlers[i], nullptr);
-  }
-  gBreakPending = 0;
-  gInputGone = 0;
+  restoreSignals();
   gInstanceExists = false;
 }
 
@@ -433,11 +513,7 @@ void CursesTerminal::show(const Screen& screen) {
 
 void CursesTerminal::draw(const Screen& screen) {
   State& s = *state_;
-  if (s.suspended) {
-    // Drawing takes the terminal back (curses does so on the next update).
-    s.suspended = false;
-    gCursesActive = true;
-  }
+  if (s.suspended) resume();  // drawing takes the terminal back
   s.movePair0(screen);
   const int rows = getmaxy(stdscr);
   const int cols = getmaxx(stdscr);
@@ -512,6 +588,17 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
   for (;;) {
     if (gInputGone) s.ended = true;
     if (s.ended) return Key::endOfInput();
+    if (gSuspendPending) {
+      stopForShell();
+      continue;
+    }
+    if (gContinued) {
+      // Continued after a stop that was not ours (SIGSTOP): whatever ran
+      // meanwhile may have changed the terminal's modes and screen.
+      gContinued = 0;
+      endwin();
+      takeBack();
+    }
     if (gBreakPending) {
       gBreakPending = 0;
       if (wait) flushinp();  // see the header
@@ -527,14 +614,27 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
         if (!wait) return std::nullopt;
         continue;
       }
+      if (ch == KEY_SUSPEND && gJobControl) {  // Ctrl+Z where terminfo names it (kspd)
+        stopForShell();
+        continue;
+      }
+      if (ch == KEY_MOUSE) {
+        // Curses took the start of a mouse report; the rest is still to come.
+        (void)keyAfterEscape(s.mouseIntro);
+        continue;
+      }
       const auto it = s.keys.find(static_cast<int>(ch));
       if (it == s.keys.end() || s.notice) continue;  // a key of no meaning here
       return it->second;
     }
     if (rc == OK) {
       s.emptyReads = 0;
+      if (ch == kSuspendKey && gJobControl) {
+        stopForShell();
+        continue;
+      }
       std::optional<Key> key =
-          ch == ctl::kEscape ? keyAfterEscape() : term::keyForChar(static_cast<char32_t>(ch));
+          ch == ctl::kEscape ? keyAfterEscape({}) : term::keyForChar(static_cast<char32_t>(ch));
       if (!key) continue;
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
@@ -558,34 +658,84 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
   }
 }
 
-// Esc alone, or the start of an escape sequence that the terminal description
-// lacks (curses has already tried the ones it knows and handed the bytes back).
-std::optional<Key> CursesTerminal::keyAfterEscape() {
-  wint_t next = 0;
-  const int rc = wget_wch(stdscr, &next);
-  if (rc == ERR) return Key::character(ctl::kEscape);
-  if (rc == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
-    return Key::character(ctl::kEscape);
-  }
-  if (next != L'[' && next != L'O') {
-    unget_wch(static_cast<wchar_t>(next));
-    return Key::character(ctl::kEscape);
-  }
-  // Parameter and intermediate bytes, then the final byte.
-  std::string body;
-  constexpr std::size_t kLongest = 16;
-  while (body.size() < kLongest) {
+// Esc alone, Alt with a character, or an escape sequence that the terminal
+// description lacks (curses has already tried the ones it knows and handed
+// the bytes back); `taken` is what curses took of it already, after the ESC.
+std::optional<Key> CursesTerminal::keyAfterEscape(std::string_view taken) {
+  term::EscapeReader reader;
+  for (char c : taken) reader.feed(static_cast<unsigned char>(c));
+  for (;;) {
     wint_t c = 0;
-    if (wget_wch(stdscr, &c) != OK) break;
-    if (c < 0x20 || c > 0x7E) {
-      unget_wch(static_cast<wchar_t>(c));
-      break;
+    int rc = wget_wch(stdscr, &c);
+    if (rc == ERR && !reader.atOnce()) {
+      // The rest of a sequence may come a moment later.
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, get_escdelay()) > 0) rc = wget_wch(stdscr, &c);
     }
-    body += static_cast<char>(c);
-    if (c >= 0x40) break;
+    if (rc == ERR) {
+      reader.end();
+      return reader.key();
+    }
+    if (rc == KEY_CODE_YES) {
+      ungetch(static_cast<int>(c));
+      reader.end();
+      return reader.key();
+    }
+    switch (reader.feed(static_cast<char32_t>(c))) {
+      case term::EscapeReader::Step::More:
+        break;
+      case term::EscapeReader::Step::Done:
+        return reader.key();
+      case term::EscapeReader::Step::HandBack:
+        unget_wch(static_cast<wchar_t>(c));
+        return reader.key();
+    }
   }
-  return term::keyForEscape(static_cast<char>(next), body);
+}
+
+// Ctrl+Z: the terminal goes back to the shell as at the end, and the program
+// stops as the shell's job control expects; once continued it takes the
+// terminal again and draws its screen whole.
+void CursesTerminal::stopForShell() {
+  gSuspendPending = 0;
+  flushinp();  // keys typed ahead of the stop are not for the shell
+  endwin();
+  // SIGTSTP's own default action stops the program (and its whole job, as a
+  // wrapper script may wait for it); the signal is held until let through.
+  struct sigaction stop {
+  }, ours{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  kill(0, SIGTSTP);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stopped here until continued
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // The SIGCONT that woke the program waits, held: this is its answer.
+  sigset_t cont;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  const timespec now{};
+  while (sigtimedwait(&cont, nullptr, &now) == SIGCONT) {
+  }
+  gContinued = 0;
+  takeBack();
+}
+
+// After a stop: the program's terminal modes, and the whole screen drawn
+// again (curses enters its screen mode again on that update).
+void CursesTerminal::takeBack() {
+  State& s = *state_;
+  reset_prog_mode();
+  s.cursor = -1;
+  redrawAfterResize();
+}
+
+bool CursesTerminal::endRequested() const {
+  return gInputGone != 0 || gBreakPending != 0;
 }
 
 void CursesTerminal::beep() {
@@ -598,17 +748,29 @@ void CursesTerminal::suspend() {
   endwin();
   s.suspended = true;
   gCursesActive = false;
+  gTerminalOurs = 0;
+  // The program that gets the terminal is part of the job: Ctrl+Z stops the
+  // two together, and the program waits for it without touching the terminal.
+  if (gJobControl) {
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &s.ourSuspend);
+  }
 }
 
 void CursesTerminal::resume() {
   State& s = *state_;
   if (!s.suspended) return;
+  if (gJobControl) sigaction(SIGTSTP, &s.ourSuspend, nullptr);
+  gContinued = 0;     // the screen is drawn anew in any case
   reset_prog_mode();  // keys come raw at once; the screen returns on the next show
   clearok(curscr, TRUE);
   s.full = true;
   s.cursor = -1;
   s.suspended = false;
   gCursesActive = true;
+  gTerminalOurs = 1;
 }
 
 std::string CursesTerminal::plainText(std::string_view cp852) {

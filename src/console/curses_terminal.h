@@ -3,13 +3,33 @@
 // terminal and turns what the terminal sends into keys. This is the only code
 // that talks to curses; curses itself stays out of this header.
 
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/terminal.h"
 
 namespace plovenka {
+
+// Why the program cannot start on this terminal (what the user reads is in
+// startFailureMessage).
+enum class StartFailure : std::uint8_t {
+  NotInteractive,    // standard input or output is no terminal
+  NoTerm,            // TERM is not set
+  UnknownTerminal,   // no description of TERM
+  CannotMoveCursor,  // TERM=dumb and the like
+  OutOfMemory,
+  InUse,  // a second CursesTerminal
+};
+struct StartError : std::runtime_error {
+  explicit StartError(StartFailure why, std::string term = {})
+      : std::runtime_error("the terminal cannot be used"), why(why), term(std::move(term)) {}
+  StartFailure why;
+  std::string term;  // the value of TERM
+};
 
 class CursesTerminal final : public Terminal {
  public:
@@ -18,8 +38,8 @@ class CursesTerminal final : public Terminal {
   // locale is the plain C one or does not exist; characters that the resulting
   // character set lacks show as ASCII lookalikes. Numbers keep the "C" form
   // (LC_NUMERIC is "C"), so the rest of the program need not care about any of
-  // this. Only one may exist at a time. Throws std::runtime_error when the
-  // terminal cannot be set up (an unknown TERM, for instance).
+  // this. Only one may exist at a time. Throws StartError when the terminal
+  // cannot be set up (an unknown TERM, for instance).
   CursesTerminal();
   // Gives the terminal back as it was: normal mode, colours reset, the cursor
   // shown, the user's own screen restored.
@@ -38,10 +58,16 @@ class CursesTerminal final : public Terminal {
   // on it) discards the keys typed after it, which would otherwise reach the
   // shell; a polling read drops the break key and keeps them.
   // With `wait` false it idles about 10 ms before it reports that nothing came.
+  // Ctrl+Z and SIGTSTP stop the program for the shell's job control, with the
+  // terminal given back as at the end; once continued (after any stop) it
+  // draws the screen whole again and goes on with the same read.
   std::optional<Key> readKey(bool wait) override;
   void beep() override;
+  // While the terminal is handed over, Ctrl+Z stops the program together with
+  // the program that has the terminal; resume takes it back.
   void suspend() override;
   void resume() override;
+  bool endRequested() const override;
 
   // CP852 text in the terminal's character set (control bytes unchanged), for
   // plain output outside the console, such as a line written after the
@@ -55,7 +81,9 @@ class CursesTerminal final : public Terminal {
   void draw(const Screen& screen);
   void drawNotice();
   void redrawAfterResize();
-  std::optional<Key> keyAfterEscape();
+  std::optional<Key> keyAfterEscape(std::string_view taken);
+  void stopForShell();
+  void takeBack();
 
   std::unique_ptr<State> state_;
 };

@@ -27,6 +27,10 @@ class Terminal {
   // and takes it again; after `resume` the next `show` redraws everything.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+
+  // Whether the program has been asked to end (the break key, a hang-up, the
+  // end of input) since the last key was read, for waits outside readKey.
+  virtual bool endRequested() const { return false; }
 };
 
 }  // namespace plovenka

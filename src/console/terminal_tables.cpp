@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
 
 #include "console/cp852.h"
 
@@ -192,6 +193,56 @@ std::uint8_t withCtrl(std::uint8_t scanCode) {
   }
 }
 
+// PC scan codes of the keys that Alt gives one for, by their unshifted
+// character on a US keyboard.
+constexpr std::string_view kAltRow1 = "qwertyuiop[]";    // 16..27
+constexpr std::string_view kAltRow2 = "asdfghjkl;'`";    // 30..41
+constexpr std::string_view kAltRow3 = "\\zxcvbnm,./";    // 43..53
+constexpr std::string_view kAltDigits = "1234567890-=";  // 120..131
+
+constexpr char32_t kBell = 7;
+constexpr char32_t kStringTerminator = 0x9C;  // ST as one C1 character
+
+bool printable(char32_t ch) {
+  return ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0);
+}
+
+// The introducers of the strings that run to BEL or ST: OSC, DCS, APC, PM, SOS.
+bool stringIntro(char32_t ch) {
+  return ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X';
+}
+
+// Parameters longer than any key's are no key's.
+constexpr std::size_t kLongestBody = 32;
+
+constexpr SignalEntry kSignalUses[] = {
+    {SIGINT, SignalUse::Break},
+    {SIGTERM, SignalUse::End},
+    {SIGHUP, SignalUse::End},
+    {SIGTSTP, SignalUse::Suspend},
+    {SIGCONT, SignalUse::Continue},
+    {SIGPIPE, SignalUse::Ignore},
+    {SIGXFSZ, SignalUse::Ignore},
+    // Faults first, then every other signal whose default ends the process.
+    {SIGSEGV, SignalUse::Fatal},
+    {SIGBUS, SignalUse::Fatal},
+    {SIGFPE, SignalUse::Fatal},
+    {SIGILL, SignalUse::Fatal},
+    {SIGABRT, SignalUse::Fatal},
+    {SIGQUIT, SignalUse::Fatal},
+    {SIGTRAP, SignalUse::Fatal},
+    {SIGSYS, SignalUse::Fatal},
+    {SIGUSR1, SignalUse::Fatal},
+    {SIGUSR2, SignalUse::Fatal},
+    {SIGALRM, SignalUse::Fatal},
+    {SIGVTALRM, SignalUse::Fatal},
+    {SIGPROF, SignalUse::Fatal},
+    {SIGXCPU, SignalUse::Fatal},
+    {SIGIO, SignalUse::Fatal},
+    {SIGSTKFLT, SignalUse::Fatal},
+    {SIGPWR, SignalUse::Fatal},
+};
+
 }  // namespace
 
 CellColour cellColour(std::uint8_t pcFg, std::uint8_t pcBg, bool sixteenColours) {
@@ -306,6 +357,106 @@ std::optional<Key> keyForEscape(char intro, std::string_view body) {
   if (ctrl) return Key::extended(withCtrl(*base));
   if (shift && *base == scan::kEnd) return Key::extended(scan::kCtrlEnd);
   return Key::extended(*base);
+}
+
+Key altKey(char32_t ch) {
+  if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
+  const auto in = [ch](std::string_view row, int first) -> std::optional<Key> {
+    if (ch >= 0x80) return std::nullopt;
+    const auto at = row.find(static_cast<char>(ch));
+    if (at == std::string_view::npos) return std::nullopt;
+    return Key::extended(static_cast<std::uint8_t>(first + static_cast<int>(at)));
+  };
+  for (const auto& key :
+       {in(kAltRow1, 16), in(kAltRow2, 30), in(kAltRow3, 43), in(kAltDigits, 120)}) {
+    if (key) return *key;
+  }
+  return Key::extended(0);
+}
+
+EscapeReader::Step EscapeReader::finish(std::optional<Key> key, Step step) {
+  key_ = key;
+  state_ = State::Ended;
+  return step;
+}
+
+EscapeReader::Step EscapeReader::feed(char32_t ch) {
+  switch (state_) {
+    case State::Start:
+      if (ch == '[' || ch == 'O') {
+        intro_ = static_cast<char>(ch);
+        state_ = State::Sequence;
+        return Step::More;
+      }
+      if (stringIntro(ch)) {
+        intro_ = static_cast<char>(ch);
+        state_ = State::StringStart;
+        return Step::More;
+      }
+      if (printable(ch)) return finish(altKey(ch), Step::Done);
+      return finish(Key::character(ctl::kEscape), Step::HandBack);
+    case State::Sequence:
+      if (intro_ == '[' && body_.empty() && ch == 'M') {
+        state_ = State::Mouse;  // X10 mouse report: three bytes of any value follow
+        return Step::More;
+      }
+      if (ch >= 0x20 && ch <= 0x7E) {
+        if (body_.size() < kLongestBody) {
+          body_ += static_cast<char>(ch);
+        } else {
+          tooLong_ = true;
+        }
+        if (ch < 0x40) return Step::More;  // parameter and intermediate bytes
+        return finish(tooLong_ ? std::nullopt : keyForEscape(intro_, body_), Step::Done);
+      }
+      end();
+      return Step::HandBack;
+    case State::Mouse:
+      if (++mouseBytes_ < 3) return Step::More;
+      return finish(std::nullopt, Step::Done);
+    case State::StringStart:
+      if (ch < 0x20 && ch != kBell && ch != ctl::kEscape) {
+        return finish(altKey(static_cast<char32_t>(intro_)), Step::HandBack);
+      }
+      state_ = State::String;
+      [[fallthrough]];
+    case State::String:
+      if (ch == kBell || ch == kStringTerminator) return finish(std::nullopt, Step::Done);
+      if (ch == ctl::kEscape) state_ = State::StringEsc;
+      return Step::More;
+    case State::StringEsc:
+      if (ch == '\\') return finish(std::nullopt, Step::Done);
+      return finish(std::nullopt, Step::HandBack);
+    case State::Ended:
+      break;
+  }
+  return Step::HandBack;
+}
+
+void EscapeReader::end() {
+  switch (state_) {
+    case State::Start:
+      key_ = Key::character(ctl::kEscape);
+      break;
+    case State::Sequence:
+      if (body_.empty()) {
+        key_ = altKey(static_cast<char32_t>(intro_));
+      } else {
+        key_ = tooLong_ ? std::nullopt : keyForEscape(intro_, body_);
+      }
+      break;
+    case State::StringStart:
+      key_ = altKey(static_cast<char32_t>(intro_));
+      break;
+    default:
+      key_ = std::nullopt;
+      break;
+  }
+  state_ = State::Ended;
+}
+
+std::span<const SignalEntry> signalUses() {
+  return kSignalUses;
 }
 
 bool isUtf8Codeset(std::string_view codeset) {

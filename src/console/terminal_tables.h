@@ -71,6 +71,71 @@ std::span<const KeyCap> keyCaps();
 // key of ours; it is to be dropped rather than typed.
 std::optional<Key> keyForEscape(char intro, std::string_view body);
 
+// The key of Alt with a character (the terminal sends ESC and the character):
+// the PC's Alt scan code for letters, digits and the unshifted punctuation keys,
+// code 0 for any other character.
+Key altKey(char32_t ch);
+
+// Reads what follows an ESC, one character at a time, and says where it ends:
+// Esc alone, Alt with a character, a key's escape sequence, or a sequence the
+// program does not know (mouse reports, OSC, DCS, APC, PM and SOS strings,
+// device answers, parameters of any length), which is dropped whole.
+// Characters are fed as they come; when none comes in time the caller calls
+// end(). Only the first character after ESC must have come with the ESC
+// itself, and the one after the introducer (`atOnce`: ESC [ alone is Alt+[);
+// the rest of a sequence may take the escape delay.
+class EscapeReader {
+ public:
+  enum class Step : std::uint8_t {
+    More,      // the sequence goes on: feed the next character, or end()
+    Done,      // the sequence ended with this character
+    HandBack,  // the sequence ended before this character, which is a key of its own
+  };
+  Step feed(char32_t ch);
+  void end();
+  bool atOnce() const {
+    return state_ == State::Start || state_ == State::StringStart ||
+           (state_ == State::Sequence && body_.empty());
+  }
+  // Once ended: the key, or nullopt for a sequence to be dropped.
+  std::optional<Key> key() const { return key_; }
+
+ private:
+  enum class State : std::uint8_t {
+    Start,        // right after ESC
+    Sequence,     // ESC [ or ESC O and its parameter and intermediate bytes
+    Mouse,        // ESC [ M and its three bytes
+    StringStart,  // ESC ] (or P _ ^ X): Alt with that key unless more came with it
+    String,       // the string, up to BEL or ESC backslash
+    StringEsc,    // ESC inside the string
+    Ended,
+  };
+  Step finish(std::optional<Key> key, Step step);
+
+  State state_ = State::Start;
+  char intro_ = 0;
+  std::string body_;
+  bool tooLong_ = false;
+  int mouseBytes_ = 0;
+  std::optional<Key> key_;
+};
+
+// How the program treats each signal. The real-time signals, not listed, are
+// fatal too.
+enum class SignalUse : std::uint8_t {
+  Break,     // the break key
+  End,       // the end of input: the program ends as at the break key
+  Suspend,   // job control: the terminal is given back and the program stops
+  Continue,  // continued after a stop: the screen is drawn again whole
+  Ignore,    // a write that fails instead reports its error (SIGPIPE, SIGXFSZ)
+  Fatal,     // the terminal is given back, then the program dies of the signal
+};
+struct SignalEntry {
+  int number;
+  SignalUse use;
+};
+std::span<const SignalEntry> signalUses();
+
 // Whether nl_langinfo(CODESET) names UTF-8.
 bool isUtf8Codeset(std::string_view codeset);
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -170,6 +176,121 @@ TEST(TerminalTables, UnknownEscapeSequencesAreDecodedOrDropped) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keyForEscape(c.intro, c.body), c.want) << "ESC " << c.intro << c.body;
+  }
+}
+
+// What follows an ESC, as fed to an EscapeReader: kPause where nothing comes
+// in time. The key it gives, and what it leaves to be read as keys of their own.
+constexpr char32_t kPause = 0xFFFF;
+std::pair<std::optional<Key>, std::u32string> readEscape(std::u32string_view input) {
+  EscapeReader reader;
+  std::size_t at = 0;
+  for (;;) {
+    if (at == input.size() || input[at] == kPause) {
+      reader.end();
+      if (at < input.size()) ++at;
+      break;
+    }
+    const EscapeReader::Step step = reader.feed(input[at]);
+    if (step == EscapeReader::Step::HandBack) break;
+    ++at;
+    if (step == EscapeReader::Step::Done) break;
+  }
+  return {reader.key(), std::u32string(input.substr(at))};
+}
+
+TEST(TerminalTables, WhatFollowsEscIsOneKeyOrDroppedWhole) {
+  const std::u32string manyDigits(200, U'1');
+  struct Case {
+    std::u32string input;
+    std::optional<Key> want;
+    std::u32string rest;
+  };
+  const Case cases[] = {
+      // Esc alone; Esc, then a key that came later or is no character.
+      {U"", Key::character(ctl::kEscape), U""},
+      {U"\uFFFFx", Key::character(ctl::kEscape), U"x"},
+      {U"\x1b", Key::character(ctl::kEscape), U"\x1b"},
+      {U"\r", Key::character(ctl::kEscape), U"\r"},
+      // Alt with a character: one key, with the PC's scan code where it has one.
+      {U"x", Key::extended(45), U""},
+      {U"Zy", Key::extended(44), U"y"},
+      {U"q", Key::extended(16), U""},
+      {U"m", Key::extended(50), U""},
+      {U"1", Key::extended(120), U""},
+      {U"=", Key::extended(131), U""},
+      {U"č", Key::extended(0), U""},
+      {U" ", Key::extended(0), U""},
+      {U"[", Key::extended(26), U""},
+      {U"[\uFFFFA", Key::extended(26), U"A"},
+      {U"O", Key::extended(24), U""},
+      {U"]", Key::extended(27), U""},
+      {U"P", Key::extended(25), U""},
+      {U"]\r", Key::extended(27), U"\r"},
+      // Keys' sequences, with what follows them left.
+      {U"[Ax", Key::extended(scan::kUp), U"x"},
+      {U"[1;5F", Key::extended(scan::kCtrlEnd), U""},
+      {U"OP", Key::extended(scan::kF1), U""},
+      {U"[2$", Key::extended(scan::kInsert), U""},
+      // Sequences of no key, dropped whole.
+      {U"[<0;10;10Mab", std::nullopt, U"ab"},  // SGR mouse press and release
+      {U"[<0;10;10m", std::nullopt, U""},
+      {U"[M !!x", std::nullopt, U"x"},  // X10 mouse report
+      {U"[M\u00FF\u00FF\u00FFx", std::nullopt, U"x"},
+      {U"]0;title\ax", std::nullopt, U"x"},  // OSC to BEL or ST
+      {U"]11;rgb:0000/0000/0000\x1b\\x", std::nullopt, U"x"},
+      {U"]0;title\u009Cx", std::nullopt, U"x"},
+      {U"P1$r0m\x1b\\x", std::nullopt, U"x"},  // DCS, APC, PM, SOS
+      {U"_app\x1b\\", std::nullopt, U""},
+      {U"^pm\a", std::nullopt, U""},
+      {U"Xsos\a", std::nullopt, U""},
+      {U"]0;cut short\uFFFFx", std::nullopt, U"x"},
+      {U"[?1;2cx", std::nullopt, U"x"},  // device attributes
+      {U"[>0;276;0c", std::nullopt, U""},
+      {U"[" + manyDigits + U"~x", std::nullopt, U"x"},  // parameters of any length
+      {U"[1;" + manyDigits + U"Fx", std::nullopt, U"x"},
+      {U"[1;5\rx", std::nullopt, U"\rx"},  // broken off
+  };
+  for (const Case& c : cases) {
+    const auto [key, rest] = readEscape(c.input);
+    std::string shown;
+    for (char32_t ch : c.input) {
+      shown += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch))
+                                       : "<" + std::to_string(static_cast<unsigned>(ch)) + ">";
+    }
+    EXPECT_EQ(key, c.want) << "ESC " << shown;
+    EXPECT_TRUE(rest == c.rest) << "ESC " << shown;
+  }
+}
+
+// Every signal whose default action ends the process has its place in the
+// table (the real-time ones are all fatal): asked of the kernel, one child
+// per signal.
+TEST(TerminalTables, EverySignalThatKillsIsInTheTable) {
+  for (int sig = 1; sig < SIGRTMIN; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      raise(sig);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      continue;
+    }
+    if (!WIFSIGNALED(status)) continue;
+    const auto uses = signalUses();
+    const bool listed = std::any_of(uses.begin(), uses.end(),
+                                    [sig](const SignalEntry& e) { return e.number == sig; });
+    EXPECT_TRUE(listed) << strsignal(sig) << " kills, and the table lacks it";
   }
 }
 

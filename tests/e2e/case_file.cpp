@@ -14,8 +14,9 @@ namespace plovenka::e2e {
 namespace {
 
 const std::set<std::string> kStepVerbs = {
-    "screen", "wait", "keys", "resize",  "signal", "close",  "exit",   "killed", "sane",
-    "log",    "file", "same", "missing", "settle", "opened", "unread", "files"};
+    "screen", "wait",   "keys",  "resize", "signal",  "close",   "exit",
+    "killed", "sane",   "log",   "file",   "same",    "missing", "settle",
+    "opened", "unread", "files", "stopped", "fg",     "scribble"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');
@@ -103,8 +104,23 @@ Case readCase(const std::string& path) {
       c.separateInput = true;
     } else if (verb == "browser") {
       c.browser = true;
+      if (arg == "reads") {
+        c.browserReads = true;
+      } else if (!arg.empty()) {
+        fail("browser | browser reads");
+      }
     } else if (verb == "faults") {
       c.faults = arg;
+    } else if (verb == "limit") {
+      auto [name, value] = splitFirst(arg);
+      if ((name != "fsize" && name != "as") || value.empty()) fail("limit fsize|as NUMBER");
+      c.limits.emplace_back(name, std::stoull(value));
+    } else if (verb == "vary") {
+      auto [name, values] = splitFirst(arg);
+      std::istringstream words(values);
+      for (std::string value; words >> value;) c.values.push_back(value);
+      if (name.empty() || c.values.empty()) fail("vary NAME VALUE...");
+      c.variable = "$" + name;
     } else {
       fail("unknown line \"" + verb + "\"");
     }

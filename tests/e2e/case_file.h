@@ -15,6 +15,15 @@
 //   faults SPEC         the program runs with tests/e2e/shim/fault_shim.cpp
 //                       loaded, which kills it or fails a write at one point
 //                       of a save (SPEC as described there)
+//   browser reads       the same script, which then also reads a line from the
+//                       terminal and records it, the terminal's modes again,
+//                       and the signals it was started with ignored
+//   limit fsize BYTES | limit as BYTES
+//                       a resource limit for the program: the largest file
+//                       it may write, its address space (a case with an
+//                       address-space limit is skipped in a sanitizer build)
+//   vary NAME VALUE...  run the case once for each VALUE (on each terminal),
+//                       with $NAME in the steps standing for it
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -26,14 +35,16 @@
 //   settle              wait until the program has read every key typed, and
 //                       50 ms more (after keys that show nothing)
 //   resize COLSxROWS    change the terminal's size (the program gets SIGWINCH)
-//   signal NAME         send INT, TERM, HUP, KILL ... to the program
+//   signal NAME         send INT, TERM, HUP, KILL ... to the program (the
+//                       real-time signals as RTMIN, RTMIN+N, RTMAX)
 //   close input | close terminal
 //                       the end of standard input, or the whole terminal gone
 //   exit STATUS         wait for the program to end with this exit status
 //   killed NAME         wait for the program to be ended by this signal
-//   sane                after the end: the terminal's modes as before the
-//                       start, the cursor shown, the normal screen back,
-//                       colours and attributes reset, keypad mode left
+//   sane                after the end, or while stopped: the terminal's modes
+//                       as before the start, the cursor shown, the normal
+//                       screen back, colours and attributes reset, keypad
+//                       mode left
 //   log NAME            the run log is tests/e2e/logs/NAME.log
 //   file NAME EXPECTED  the file is tests/e2e/files/EXPECTED
 //   file NAME EXPECTED utf8
@@ -45,6 +56,16 @@
 //   files NAME...       the working directory holds exactly these files
 //   unread COUNT        so many typed bytes are left unread (after the end: for
 //                       the shell)
+//   stopped             wait until the program is stopped (Ctrl+Z, SIGTSTP,
+//                       SIGSTOP). The program runs as a shell's job: its own
+//                       process group, in the foreground of the terminal,
+//                       under a session leader that then takes the terminal
+//                       back as a shell does.
+//   fg                  as the shell's fg: the terminal to the program's
+//                       process group again, and SIGCONT to it
+//   scribble TEXT       TEXT (escapes as in the set-up lines) written on the
+//                       terminal, as another program would: the shell's
+//                       "Stopped" line, say
 // Logs and files (CP852 unless marked utf8) are compared as UTF-8 lines that
 // each had CR LF; dates (MM-DD-YYYY) and times (HH:MM:SS) are masked as those
 // letters.
@@ -73,6 +94,10 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> env;
   bool separateInput = false;
   bool browser = false;
+  bool browserReads = false;
+  std::vector<std::pair<std::string, unsigned long long>> limits;
+  std::string variable;             // "$NAME" of `vary`
+  std::vector<std::string> values;  // its values; empty: one run
   std::string faults;  // empty: none
   std::vector<Step> steps;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -118,14 +119,22 @@ std::string lineDiff(const std::string& want, const std::string& got) {
   return diff;
 }
 
+// A signal by its name without "SIG"; the real-time ones as RTMIN, RTMIN+N, RTMAX.
 int signalNumber(const std::string& name) {
   static const std::pair<const char*, int> kSignals[] = {
-      {"INT", SIGINT},   {"TERM", SIGTERM},   {"HUP", SIGHUP},   {"KILL", SIGKILL},
-      {"QUIT", SIGQUIT}, {"WINCH", SIGWINCH}, {"USR1", SIGUSR1}, {"CONT", SIGCONT},
-      {"SEGV", SIGSEGV}, {"ABRT", SIGABRT},   {"BUS", SIGBUS},   {"FPE", SIGFPE}};
+      {"INT", SIGINT},       {"TERM", SIGTERM},   {"HUP", SIGHUP},       {"KILL", SIGKILL},
+      {"QUIT", SIGQUIT},     {"WINCH", SIGWINCH}, {"USR1", SIGUSR1},     {"USR2", SIGUSR2},
+      {"CONT", SIGCONT},     {"STOP", SIGSTOP},   {"TSTP", SIGTSTP},     {"SEGV", SIGSEGV},
+      {"ABRT", SIGABRT},     {"BUS", SIGBUS},     {"FPE", SIGFPE},       {"ILL", SIGILL},
+      {"TRAP", SIGTRAP},     {"SYS", SIGSYS},     {"PIPE", SIGPIPE},     {"ALRM", SIGALRM},
+      {"XCPU", SIGXCPU},     {"XFSZ", SIGXFSZ},   {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},
+      {"STKFLT", SIGSTKFLT}, {"PWR", SIGPWR},     {"IO", SIGIO}};
   for (const auto& [n, sig] : kSignals) {
     if (name == n) return sig;
   }
+  if (name == "RTMAX") return SIGRTMAX;
+  if (name == "RTMIN") return SIGRTMIN;
+  if (name.starts_with("RTMIN+")) return SIGRTMIN + std::stoi(name.substr(6));
   throw std::invalid_argument("unknown signal " + name);
 }
 
@@ -175,13 +184,36 @@ constexpr const char* kBrowserScript =
     "'-?(icanon|echo|isig)' | tr '\\n' ' ')\"\n"
     "} >> browser.args\n";
 
+// The BROWSER of `browser reads`: the same, then a line read from the terminal,
+// the modes again, and the signals it was started with ignored (as a mask;
+// glibc's posix_spawn leaves its own two, 32 and 33, ignored: they are left
+// out).
+constexpr const char* kReadingBrowserScript =
+    "#!/bin/sh\n"
+    "modes() {\n"
+    "  printf 'modes %s\\r\\n' \"$(stty -a | tr ' ;' '\\n\\n' | grep -E -x -- "
+    "'-?(icanon|echo|isig)' | tr '\\n' ' ')\"\n"
+    "}\n"
+    "echo \"browser $*\"\n"
+    "{ printf 'argument %s\\r\\n' \"$@\"\n"
+    "  ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)\n"
+    "  printf 'ignored %x\\r\\n' $((0x$ignored & ~0x180000000))\n"
+    "  modes\n"
+    "} >> browser.args\n"
+    "IFS= read -r line\n"
+    "{ printf 'read %s\\r\\n' \"$line\"\n"
+    "  modes\n"
+    "} >> browser.args\n";
+
 struct Run {
   std::string file;
   std::string term;
+  std::string value;  // of the case's `vary`
 };
 
 void PrintTo(const Run& run, std::ostream* out) {
   *out << fs::path(run.file).filename().string() << " on " << run.term;
+  if (!run.value.empty()) *out << " with " << run.value;
 }
 
 std::vector<Run> allRuns() {
@@ -192,13 +224,18 @@ std::vector<Run> allRuns() {
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
-    for (const auto& term : readCase(file).terms) runs.push_back({file, term});
+    const Case c = readCase(file);
+    for (const auto& term : c.terms) {
+      if (c.values.empty()) runs.push_back({file, term, {}});
+      for (const auto& value : c.values) runs.push_back({file, term, value});
+    }
   }
   return runs;
 }
 
 std::string runName(const ::testing::TestParamInfo<Run>& info) {
   std::string name = fs::path(info.param.file).stem().string() + "_on_" + info.param.term;
+  if (!info.param.value.empty()) name += "_with_" + info.param.value;
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
@@ -207,7 +244,8 @@ std::string runName(const ::testing::TestParamInfo<Run>& info) {
 
 class CaseRun {
  public:
-  CaseRun(const Case& c, const std::string& term) : case_(c), kind_(terminalKind(term)) {
+  CaseRun(const Case& c, const std::string& term, const std::string& value)
+      : case_(c), kind_(terminalKind(term)), value_(value) {
     if (c.cfg) dir_.write("plovenka.cfg", *c.cfg);
     for (const auto& [name, bytes] : c.files) dir_.write(name, bytes);
     SessionOptions options;
@@ -219,8 +257,11 @@ class CaseRun {
     options.env = c.env;
     options.separateInput = c.separateInput;
     options.boldIsBright = kind_.colours < 16;
+    for (const auto& [name, value] : c.limits) {
+      options.limits.emplace_back(name == "fsize" ? RLIMIT_FSIZE : RLIMIT_AS, value);
+    }
     if (c.browser) {
-      dir_.write("browser.sh", kBrowserScript);
+      dir_.write("browser.sh", c.browserReads ? kReadingBrowserScript : kBrowserScript);
       ::chmod((dir_ / "browser.sh").c_str(), 0755);
       options.env.emplace_back("BROWSER", dir_ / "browser.sh");
     }
@@ -237,7 +278,13 @@ class CaseRun {
   }
 
   void run() {
-    for (const Step& step : case_.steps) {
+    for (Step step : case_.steps) {
+      if (!case_.variable.empty()) {
+        for (auto at = step.arg.find(case_.variable); at != std::string::npos;
+             at = step.arg.find(case_.variable, at)) {
+          step.arg.replace(at, case_.variable.size(), value_);
+        }
+      }
       SCOPED_TRACE(case_.path + ":" + std::to_string(step.line) + ": " + step.verb + " " +
                    step.arg);
       if (!perform(step)) return;  // the steps after a failed wait mean nothing
@@ -340,6 +387,19 @@ class CaseRun {
       EXPECT_EQ(session_->unreadKeys(), std::stoi(arg)) << "typed bytes left unread";
       return true;
     }
+    if (verb == "stopped") {
+      const bool stopped = session_->waitUntil([&] { return session_->stopped(); }, kWaitTimeout);
+      if (!stopped) ADD_FAILURE() << "the program has not stopped" << where();
+      return stopped;
+    }
+    if (verb == "fg") {
+      session_->foreground();
+      return true;
+    }
+    if (verb == "scribble") {
+      session_->scribble(unescape(arg));
+      return true;
+    }
     if (verb == "missing") {
       EXPECT_FALSE(dir_.exists(arg)) << arg << " exists";
       return true;
@@ -395,7 +455,8 @@ class CaseRun {
   }
 
   void expectSane() {
-    ASSERT_FALSE(session_->running()) << "sane: the program has not ended";
+    ASSERT_TRUE(!session_->running() || session_->stopped())
+        << "sane: the program has neither ended nor stopped";
     EXPECT_EQ(modeDifferences(session_->initialModes(), session_->modes()), "")
         << "the terminal's modes differ from those before the start";
     EXPECT_TRUE(session_->cursorVisible()) << "the cursor is left hidden";
@@ -412,6 +473,7 @@ class CaseRun {
 
   const Case& case_;
   const TerminalKind& kind_;
+  std::string value_;
   testutil::TempDir dir_;
   std::unique_ptr<PtySession> session_;
 };
@@ -420,7 +482,13 @@ class EndToEnd : public ::testing::TestWithParam<Run> {};
 
 TEST_P(EndToEnd, Case) {
   const Case c = readCase(GetParam().file);
-  CaseRun(c, GetParam().term).run();
+#ifdef PLOVENKA_SANITIZED
+  // The sanitizers reserve far more address space than any such limit allows.
+  for (const auto& [name, value] : c.limits) {
+    if (name == "as") GTEST_SKIP() << "an address-space limit in a sanitizer build";
+  }
+#endif
+  CaseRun(c, GetParam().term, GetParam().value).run();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(allRuns()), runName);

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vterm.h>
 
@@ -89,11 +90,51 @@ PtySession::PtySession(const SessionOptions& options)
     tcsetattr(inputSlave, TCSANOW, &raw);
   }
 
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
+  int reports[2], commands[2];
+  if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  shellPid_ = fork();
+  if (shellPid_ < 0) throw std::runtime_error("fork failed");
+  if (shellPid_ == 0) {
+    ::close(master_);
+    if (inputMaster_ >= 0) ::close(inputMaster_);
+    ::close(reports[0]);
+    ::close(commands[1]);
+    runShell(inputSlave, reports[1], commands[0]);
+  }
+  ::close(reports[1]);
+  ::close(commands[0]);
+  reports_ = reports[0];
+  commands_ = commands[1];
+  if (::read(reports_, &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_))
+    throw std::runtime_error("the shell did not start the program");
+  fcntl(reports_, F_SETFL, O_NONBLOCK);
+  inputSlave_ = inputSlave;
+}
+
+volatile sig_atomic_t gShellHungUp = 0;
+extern "C" void onShellHangUp(int) {
+  gShellHungUp = 1;
+}
+
+// The shell: leads the terminal's session, starts the program as its one job
+// in the foreground, reports the program's every change of state, takes the
+// terminal back when it stops and gives it again on "f". Passes a hang-up on
+// to the job, as shells do. Never returns.
+[[noreturn]] void PtySession::runShell(int inputSlave, int reports, int commands) {
+  setsid();
+  ioctl(slave_, TIOCSCTTY, 0);
+  for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(sig, SIG_IGN);
+  struct sigaction hup {};
+  hup.sa_handler = onShellHangUp;
+  sigemptyset(&hup.sa_mask);
+  sigaction(SIGHUP, &hup, nullptr);
+
+  const pid_t program = fork();
+  if (program < 0) _exit(125);
+  if (program == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(slave_, getpid());
     dup2(inputSlave >= 0 ? inputSlave : slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
@@ -101,7 +142,13 @@ PtySession::PtySession(const SessionOptions& options)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGQUIT}) ::signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    for (const auto& [resource, value] : options_.limits) {
+      const rlimit limit{value, value};
+      setrlimit(resource, &limit);
+    }
     if (chdir(options_.workDir.c_str()) != 0) _exit(126);
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "LINES", "COLUMNS", "ESCDELAY",
                              "BROWSER", "TERMINFO", "NCURSES_NO_UTF8_ACS"}) {
@@ -113,15 +160,51 @@ PtySession::PtySession(const SessionOptions& options)
     execl(options_.binary.c_str(), options_.binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  inputSlave_ = inputSlave;
+  setpgid(program, program);
+  tcsetpgrp(slave_, program);
+  auto report = [&](const void* data, std::size_t size) {
+    if (::write(reports, data, size) != static_cast<ssize_t>(size)) _exit(125);
+  };
+  report(&program, sizeof program);
+  for (;;) {
+    if (gShellHungUp) {
+      gShellHungUp = 0;
+      ::kill(-program, SIGHUP);
+      ::kill(-program, SIGCONT);
+    }
+    int status = 0;
+    const pid_t changed = waitpid(program, &status, WNOHANG | WUNTRACED | WCONTINUED);
+    if (changed == program) {
+      report(&status, sizeof status);
+      if (WIFSTOPPED(status)) tcsetpgrp(slave_, getpgrp());
+      if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    }
+    pollfd fd{commands, POLLIN, 0};
+    if (::poll(&fd, 1, 5) > 0) {
+      char command = 0;
+      const ssize_t n = ::read(commands, &command, 1);
+      if (n == 0) {
+        // The test is gone: so is its program.
+        ::kill(-program, SIGKILL);
+        waitpid(program, &status, 0);
+        _exit(0);
+      }
+      if (n == 1 && command == 'f') {
+        tcsetpgrp(slave_, program);
+        ::kill(-program, SIGCONT);
+      }
+    }
+  }
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !status_) {
-    ::kill(pid_, SIGKILL);
+  if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+  ::close(commands_);  // the shell then ends too
+  if (shellPid_ > 0) {
     int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(shellPid_, &status, 0);
   }
+  ::close(reports_);
   if (masterOpen_) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
   if (inputMaster_ >= 0) ::close(inputMaster_);
@@ -140,9 +223,25 @@ void PtySession::type(std::string_view bytes) {
 }
 
 void PtySession::reap() {
-  if (status_ || pid_ <= 0) return;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  while (!status_ && ::read(reports_, &status, sizeof status) == sizeof status) {
+    if (WIFSTOPPED(status)) {
+      stopped_ = true;
+    } else if (WIFCONTINUED(status)) {
+      stopped_ = false;
+    } else {
+      stopped_ = false;
+      status_ = status;
+    }
+  }
+}
+
+void PtySession::foreground() {
+  if (::write(commands_, "f", 1) != 1) throw std::runtime_error("the shell is gone");
+}
+
+void PtySession::scribble(std::string_view bytes) {
+  writeAll(slave_, bytes);
 }
 
 // Reads for at most `timeoutMs` (returning as soon as one chunk came).

@@ -1,6 +1,10 @@
 #pragma once
 // The built program on a pseudo-terminal of its own, read back through a
-// terminal emulator (libvterm): what a person would see, cell by cell.
+// terminal emulator (libvterm): what a person would see, cell by cell. The
+// program runs as a job of a small shell: the shell leads the terminal's
+// session, the program has a process group of its own in the foreground, and
+// the shell takes the terminal back when the program stops, as job control
+// does.
 
 #include <termios.h>
 #include <unistd.h>
@@ -37,6 +41,8 @@ struct SessionOptions {
   bool separateInput = false;
   // Bold brightens the eight basic colours (terminals with only eight).
   bool boldIsBright = false;
+  // Resource limits for the program (RLIMIT_FSIZE, ...).
+  std::vector<std::pair<int, unsigned long long>> limits;
 };
 
 class PtySession {
@@ -59,6 +65,12 @@ class PtySession {
   // Waits for the program to end; the wait status, or nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout);
   bool running() const { return !status_.has_value(); }
+  // Whether the program is stopped (by SIGTSTP, SIGSTOP ...).
+  bool stopped() const { return stopped_; }
+  // As the shell's fg: the terminal to the program, and SIGCONT.
+  void foreground();
+  // Writes on the terminal as another program would.
+  void scribble(std::string_view bytes);
 
   void resize(int cols, int rows);
   void signal(int sig);
@@ -82,6 +94,7 @@ class PtySession {
   const termios& initialModes() const { return initialModes_; }
 
  private:
+  [[noreturn]] void runShell(int inputSlave, int reports, int commands);
   void pump(int timeoutMs);
   void drainQuietly();
   void reap();
@@ -91,8 +104,12 @@ class PtySession {
   int slave_ = -1;  // kept open so the modes can be read after the program ends
   int inputMaster_ = -1;
   int inputSlave_ = -1;  // kept open to see how much typed input waits unread
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;       // the program
+  pid_t shellPid_ = -1;  // the shell whose job it is
+  int reports_ = -1;     // from the shell: the program's wait statuses
+  int commands_ = -1;    // to the shell: "f" for fg
   std::optional<int> status_;
+  bool stopped_ = false;
   termios initialModes_{};
 
   VTerm* vt_ = nullptr;

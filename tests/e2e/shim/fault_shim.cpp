@@ -7,7 +7,8 @@
 // write (the Nth write to a temporary file, before it happens), fsync (before
 // the Nth flush of one), rename (before the Nth rename of one into place) or
 // renamed (just after it). N defaults to 1. Temporary files are those whose
-// name begins with a dot.
+// name begins with a dot. "nomem newterm" makes the terminal library's start
+// find no memory, as it does under a tight `ulimit -v`.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum class Point { None, Write, Fsync, Rename, Renamed };
+enum class Point { None, Write, Fsync, Rename, Renamed, Newterm };
 
 struct Fault {
   Point point = Point::None;
@@ -43,6 +44,9 @@ Fault& fault() {
     if (strcmp(point, "fsync") == 0) parsed.point = Point::Fsync;
     if (strcmp(point, "rename") == 0) parsed.point = Point::Rename;
     if (strcmp(point, "renamed") == 0) parsed.point = Point::Renamed;
+    if (strcmp(action, "nomem") == 0 && strcmp(point, "newterm") == 0) {
+      parsed.point = Point::Newterm;
+    }
     return parsed;
   }();
   return f;
@@ -106,4 +110,14 @@ extern "C" int rename(const char* from, const char* to) {
   const int result = real(from, to);
   if (result == 0) due(Point::Renamed, isTemporary(from));
   return result;
+}
+
+// The terminal library's start, which allocates its screen: out of memory.
+extern "C" void* newterm(const char* type, FILE* out, FILE* in) {
+  static auto real = next<void* (*)(const char*, FILE*, FILE*)>("newterm");
+  if (fault().point == Point::Newterm) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real(type, out, in);
 }
