@@ -2,7 +2,7 @@
 # Checks that the includes of src/ run one way, from the top of the program
 # down to the console layer:
 #
-#   6  main.cpp
+#   6  main.cpp, start_failure.*          the entry point and its start-up messages
 #   5  app/shell.*, app/results_screen.*   the shell and the screens that run procedures
 #   4  files/                             project files and the report
 #   3  input/, calc/                      the input steps, the calculation
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/../src"
 
 layer() {
   case $1 in
-    main.cpp) echo 6 ;;
+    main.cpp | start_failure.*) echo 6 ;;
     app/shell.* | app/results_screen.*) echo 5 ;;
     files/*) echo 4 ;;
     input/projekt.h | input/measurements.h) echo 1 ;;
@@ -29,12 +29,20 @@ layer() {
   esac
 }
 
+# The directory of a file; "." for the files beside main.cpp.
+directory() {
+  case $1 in
+    */*) echo "${1%%/*}" ;;
+    *) echo . ;;
+  esac
+}
+
 bad=0
 while IFS= read -r file; do
   from=$(layer "$file")
   while IFS= read -r target; do
     to=$(layer "$target")
-    if ((to > from)) || { ((to == from)) && [ "${target%%/*}" != "${file%%/*}" ]; }; then
+    if ((to > from)) || { ((to == from)) && [ "$(directory "$target")" != "$(directory "$file")" ]; }; then
       echo "$file (layer $from) includes $target (layer $to)"
       bad=1
     fi
