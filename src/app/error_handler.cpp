@@ -15,8 +15,10 @@ namespace {
 enum class Branch { MessageOnly, FileName, ConfigFile };
 enum class Insert { None, FileName, FileAndPath };
 
+using enum FailureCode;
+
 struct Message {
-  int code;
+  FailureCode code;
   std::string_view before;
   Insert insert;
   std::string_view after;
@@ -26,38 +28,38 @@ struct Message {
 // The message of every known code; the name (and for 75 the run-log
 // directory) stands between `before` and `after`.
 constexpr std::array<Message, 18> kMessages{{
-    {6, "Přetečení vnitřního zásobníku!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {11, "Dělení 0!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {25, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {27, "Došel papír!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {52, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {53, "Soubor "_cp, Insert::FileName, " nenalezen!"_cp, Branch::FileName},
-    {54, "Chybný typ souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {55, "Soubor "_cp, Insert::FileName, " je již otevřen!"_cp, Branch::FileName},
-    {57, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {58, "Soubor "_cp, Insert::FileName, " již existuje!"_cp, Branch::FileName},
-    {61, "Plný disk!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {62, "Konec souboru "_cp, Insert::FileName, "!"_cp, Branch::MessageOnly},
-    {64, "Chybné jméno souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {67, "Otevřeno příliš mnoho souborů!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {71, "Médium je nepřístupné!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {72, "Chyba v médiu!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {75, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp, Branch::MessageOnly},
-    {76, "Neznámá cesta!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {Overflow, "Přetečení vnitřního zásobníku!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DivisionByZero, "Dělení 0!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DeviceFault, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {OutOfPaper, "Došel papír!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {BadFileNameOrNumber, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
+    {FileNotFound, "Soubor "_cp, Insert::FileName, " nenalezen!"_cp, Branch::FileName},
+    {BadFileMode, "Chybný typ souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
+    {FileAlreadyOpen, "Soubor "_cp, Insert::FileName, " je již otevřen!"_cp, Branch::FileName},
+    {DeviceIoError, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {FileAlreadyExists, "Soubor "_cp, Insert::FileName, " již existuje!"_cp, Branch::FileName},
+    {DiskFull, "Plný disk!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {InputPastEndOfFile, "Konec souboru "_cp, Insert::FileName, "!"_cp, Branch::MessageOnly},
+    {BadFileName, "Chybné jméno souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
+    {TooManyFiles, "Otevřeno příliš mnoho souborů!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DiskNotReady, "Médium je nepřístupné!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DiskMediaError, "Chyba v médiu!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {PathFileAccessError, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp, Branch::MessageOnly},
+    {PathNotFound, "Neznámá cesta!"_cp, Insert::None, {}, Branch::MessageOnly},
 }};
 
-const Message* find(int code) {
+const Message* find(FailureCode code) {
   for (const Message& m : kMessages) {
     if (m.code == code) return &m;
   }
   return nullptr;
 }
 
-std::string messageText(const App& app, const Message& m) {
+std::string messageText(const App& app, const Failure& failure, const Message& m) {
   std::string text(m.before);
-  if (m.insert == Insert::FileName) text += app.projekt.nazevSouboru;
+  if (m.insert == Insert::FileName) text += failure.file;
   if (m.insert == Insert::FileAndPath) {
-    text += app.projekt.nazevSouboru;
+    text += failure.file;
     text += ")/cestě("_cp;
     text += app.projekt.cestaTmp;
   }
@@ -82,10 +84,10 @@ constexpr MenuPrompt kRetryPrompt{false, false, {}};
 
 }  // namespace
 
-Answer ChybovaObsluha(App& app, int code) {
+Answer ChybovaObsluha(App& app, Failure& failure) {
   Console& con = app.con;
-  Projekt& p = app.projekt;
-  const auto code16 = static_cast<std::int16_t>(code);
+  const FailureCode code = failure.code;
+  const std::int16_t code16 = number(code);
   for (;;) {
     con.printText(kConsole, "Číslo chyby: "_cp);
     con.printInteger(kConsole, code16);
@@ -103,13 +105,14 @@ Answer ChybovaObsluha(App& app, int code) {
                texts::kontaktEmail() + std::string(") na rozbor."_cp));
       con.endLine(kConsole);
     } else {
-      line(app, messageText(app, *m));
-      const Branch branch =
-          code == 53 && p.nazevSouboru == "plovenka.cfg"_cp ? Branch::ConfigFile : m->branch;
+      line(app, messageText(app, failure, *m));
+      const Branch branch = code == FileNotFound && failure.kind == FileKind::Configuration
+                                ? Branch::ConfigFile
+                                : m->branch;
       if (branch == Branch::FileName) {
         app.log.line("Nastala chyba:"_cp, code16);
         con.endLine(kConsole);
-        p.nazevSouboru = con.inputText("Zadejte název souboru: "_cp);
+        failure.file = con.inputText("Zadejte název souboru: "_cp);
         return Answer::Retry;
       }
       if (branch == Branch::ConfigFile) {

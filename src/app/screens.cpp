@@ -199,7 +199,7 @@ void Konec(App& app) {
   if (p.mazatLog == 1) {
     p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
     con.closeAllFiles();
-    con.deleteFile(p.nazevSouboru);
+    static_cast<void>(con.deleteFile(p.nazevSouboru, FileKind::RunLog));
   }
   con.endProgram();
 }

@@ -62,20 +62,22 @@ std::string Configuration::cestaTmp() const {
 void startUp(App& app) {
   Console& con = app.con;
   Projekt& p = app.projekt;
-  con.failures().install([&app](int code) { return ChybovaObsluha(app, code); });
+  con.failures().install([&app](Failure& failure) { return ChybovaObsluha(app, failure); });
   p.barvaTextu = 7;
 
   Configuration cfg;
   p.nazevSouboru = std::string("plovenka.cfg"_cp);
-  con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input);
-  for (std::string& field : cfg.radkyCfg) con.readTextField(kCfgChannel, field);
+  // A skipped open or read leaves the fields empty, and so the file damaged.
+  static_cast<void>(con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input,
+                                 FileKind::Configuration));
+  for (std::string& field : cfg.radkyCfg) static_cast<void>(con.readTextField(kCfgChannel, field));
   if (cfg.damaged()) {
     line(app, texts::kCfgPoskozen);
     con.printText(kConsole, texts::kReinstalace);
     line(app, "!"_cp);
     con.endProgram(con.screenText());
   }
-  con.closeFile(kCfgChannel);
+  static_cast<void>(con.closeFile(kCfgChannel));
 
   p.cestaTmp = cfg.cestaTmp();
   p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);

@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/file_mode.h"
+
 namespace plovenka {
-
-enum class FileMode { Input, Output, Append };
-
-// How the text of an output channel reaches its file.
-enum class FileEncoding { Cp852, Utf8 };
 
 class Channels {
  public:
@@ -103,7 +100,7 @@ void deleteFile(std::string_view name);
 // Starts `argv[0]` (searched in PATH) with the arguments, without a shell, and
 // waits for it to end; its outcome is not examined. The arguments are handed
 // over unchanged: a file name among them goes through systemPath first.
-// Failure{5} when it cannot be started, Failure{7} without enough memory.
+// Failure{FailureCode::IllegalFunctionCall} when it cannot be started, Failure{FailureCode::OutOfMemory} without enough memory.
 // The wait also ends as soon as `stop` says so (the program is ending); the
 // program started is then left to itself.
 void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop = {});
@@ -112,9 +109,5 @@ void runProgram(const std::vector<std::string>& argv, const std::function<bool()
 // CP852 becomes UTF-8.
 std::string systemPath(std::string_view name);
 
-// The program's failure code for an errno value met while opening, reading,
-// writing or deleting `path` (the operating system's path; a delete counts as
-// FileMode::Input, since it needs the file to exist).
-int failureCodeFor(int error, std::string_view path, FileMode mode);
 
 }  // namespace plovenka

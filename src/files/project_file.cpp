@@ -70,7 +70,8 @@ Odpoved otazkaUlozit(App& app) {
 void zapsatSoubor(App& app) {
   Projekt& p = app.projekt;
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
-  app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output);
+  // A skipped open skips the rest of the file; the close says it was not written.
+  static_cast<void>(app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Project));
   app.log.line("Začátek - Zapisování do souboru "_cp, p.nazevSouboru);
   for (float Projekt::*field : kPoleSouboru) {
     app.con.printNumber(kChannel, p.*field);
@@ -128,10 +129,10 @@ void NacistZeSouboru(App& app) {
   p.nazevSouboru += ".swi"_cp;
 
   app.log.line("Otevírání souboru "_cp, p.nazevSouboru);
-  app.con.openFile(p.nazevSouboru, kChannel, FileMode::Input);
+  static_cast<void>(app.con.openFile(p.nazevSouboru, kChannel, FileMode::Input, FileKind::Project));
   app.log.line("Začátek - Čtení ze souboru "_cp, p.nazevSouboru);
   for (float Projekt::*field : kPoleSouboru) {
-    app.con.readNumberField(kChannel, p.*field);
+    static_cast<void>(app.con.readNumberField(kChannel, p.*field));  // skipped: the value stays
     app.log.line(p.*field);
   }
   obnovitVlastniObjem(p);

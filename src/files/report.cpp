@@ -403,7 +403,8 @@ void Protokol(App& app) {
   line(app, std::string("Vytváření protokolu"_cp) + " " + p.nazevSouboru);
 
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
-  con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileEncoding::Utf8);
+  static_cast<void>(
+      con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Report, FileEncoding::Utf8));
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
   for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
   const bool zapsan = con.closeFile(kChannel);
@@ -415,7 +416,10 @@ void Protokol(App& app) {
   // older file of that name, or none.
   if (zapsan) {
     const char* browser = std::getenv("BROWSER");
-    con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru));
+    // The outcome of the viewer is not examined, and a viewer that cannot be
+    // started was reported to the user already.
+    static_cast<void>(
+        con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru)));
   }
   app.log.line("Konec - ukládání do souboru "_cp, p.nazevSouboru);
 }

@@ -16,8 +16,8 @@ struct ConsoleFixture : ::testing::Test {
   std::vector<int> codes;
 
   void SetUp() override {
-    con.failures().install([this](int code) {
-      codes.push_back(code);
+    con.failures().install([this](Failure& failure) {
+      codes.push_back(number(failure.code));
       return Answer::Skip;
     });
   }

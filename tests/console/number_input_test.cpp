@@ -260,7 +260,7 @@ TEST(LeadingNumber, BeyondTheSingleRangeFailsWithCode6) {
       leadingNumber(field);
       ADD_FAILURE() << field << " did not fail";
     } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code, 6) << field;
+      EXPECT_EQ(failure.code, FailureCode::Overflow) << field;
     }
   }
 }
