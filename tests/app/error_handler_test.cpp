@@ -103,6 +103,10 @@ struct Injected {
   std::string newName = "x.swi";
 };
 
+void PrintTo(const Injected& c, std::ostream* out) {
+  *out << "code " << c.code << ", keys " << c.keys;
+}
+
 class ErrorHandlerCodes : public ::testing::TestWithParam<Injected> {};
 
 TEST_P(ErrorHandlerCodes, MessageBranchAndAnswer) {
@@ -203,7 +207,8 @@ TEST(ErrorHandler, FailureWhileTheHandlerRunsEndsWithAnEnglishMessage) {
   console.failures().install([&app](Failure& failure) { return ChybovaObsluha(app, failure); });
   projekt.nazevSouboru = "chybí.swi";
   try {
-    static_cast<void>(console.openFile(projekt.nazevSouboru, 1, FileMode::Input, FileKind::Project));
+    static_cast<void>(
+        console.openFile(projekt.nazevSouboru, 1, FileMode::Input, FileKind::Project));
     FAIL() << "the program did not end";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.farewell,

@@ -41,6 +41,10 @@ struct ScreenCase {
   std::vector<std::string> roundings;  // volume, volume again, height
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 void directVolume(Projekt& p, float volume, float mass, float g, float water) {
   p.vlastniObjem = 1, p.objemCloveka = volume;
   p.hmotnost = mass, p.gravitacniZrychleni = g, p.hustotaVody = water;

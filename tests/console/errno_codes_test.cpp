@@ -46,6 +46,10 @@ const ErrnoCase kCases[] = {
     {"EPROTO", EPROTO, DeviceIoError},  // anything the table lacks
 };
 
+void PrintTo(const ErrnoCase& c, std::ostream* out) {
+  *out << c.name << " gives " << number(c.code);
+}
+
 class ErrnoCodes : public ::testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(ErrnoCodes, EveryEntryGivesTheCodeOfItsMeaning) {
