@@ -326,9 +326,9 @@ struct CursesTerminal::State {
 
   // Whether row `row` of the model looks like a row of an erased window: all
   // blanks that putRow would write as blanks of pair 0.
-  bool erasedRow(int row, const Screen& screen) const {
+  bool erasedRow(int row, const Screen& grid) const {
     for (int c = 1; c <= Screen::kCols; ++c) {
-      const Cell& cell = screen.at(row, c);
+      const Cell& cell = grid.at(row, c);
       if (shown[cell.ch] != L' ') return false;
       if (colour && !(pair0Set && blankColour(cell.bg) == pair0)) return false;
     }
@@ -336,21 +336,21 @@ struct CursesTerminal::State {
   }
 
   // Writes row `row` of the model into stdscr, the whole row in one call.
-  void putRow(int row, const Screen& screen) {
+  void putRow(int row, const Screen& grid) {
     std::array<CellColour, Screen::kCols> colours{};
     std::array<bool, Screen::kCols> blank{};
     for (int c = 0; c < Screen::kCols; ++c) {
-      const Cell& cell = screen.at(row, c + 1);
+      const Cell& cell = grid.at(row, c + 1);
       blank[c] = shown[cell.ch] == L' ';
       colours[c] = blank[c] ? blankColour(cell.bg) : term::cellColour(cell.fg, cell.bg, sixteen);
     }
     if (colour) term::adoptShortGaps(colours, blank);
     std::array<cchar_t, Screen::kCols> out;
     for (int c = 0; c < Screen::kCols; ++c) {
-      const wchar_t ch = shown[screen.at(row, c + 1).ch];
+      const wchar_t ch = shown[grid.at(row, c + 1).ch];
       // Runs of the same character in the same colours (blanks, mostly) are
       // built once.
-      if (c > 0 && ch == shown[screen.at(row, c).ch] && colours[c] == colours[c - 1]) {
+      if (c > 0 && ch == shown[grid.at(row, c).ch] && colours[c] == colours[c - 1]) {
         out[c] = out[c - 1];
         continue;
       }
@@ -378,9 +378,9 @@ struct CursesTerminal::State {
 
   // Gives colour pair 0 the model's current colours. Cells drawn under the
   // old meaning would now show wrongly, so the whole screen is repainted.
-  void movePair0(const Screen& screen) {
+  void movePair0(const Screen& grid) {
     if (!pair0Movable) return;
-    CellColour want = term::cellColour(screen.fg(), screen.bg(), sixteen);
+    CellColour want = term::cellColour(grid.fg(), grid.bg(), sixteen);
     want.bold = false;
     if (pair0Set && want == pair0) return;
     if (assume_default_colors(want.fg, want.bg) != OK) {

@@ -257,8 +257,8 @@ class CaseRun {
     options.env = c.env;
     options.separateInput = c.separateInput;
     options.boldIsBright = kind_.colours < 16;
-    for (const auto& [name, value] : c.limits) {
-      options.limits.emplace_back(name == "fsize" ? RLIMIT_FSIZE : RLIMIT_AS, value);
+    for (const auto& [name, limit] : c.limits) {
+      options.limits.emplace_back(name == "fsize" ? RLIMIT_FSIZE : RLIMIT_AS, limit);
     }
     if (c.browser) {
       dir_.write("browser.sh", c.browserReads ? kReadingBrowserScript : kBrowserScript);
