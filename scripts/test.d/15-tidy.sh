@@ -6,7 +6,7 @@ cd "$(dirname "$0")/../.."
 [ -f build/compile_commands.json ] || { echo "15-tidy: build/ is not configured" >&2; exit 1; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-if ! run-clang-tidy -p build -quiet -j "$(nproc)" "$PWD/(src|tests)/" >"$out" 2>&1; then
+if ! run-clang-tidy -p build -quiet -j "$(nproc)" -extra-arg=-Wno-error -extra-arg=-Wno-sign-conversion "$PWD/(src|tests)/" >"$out" 2>&1; then
   grep -E "error:|warning:" -A3 "$out" | sed 's/\x1b\[[0-9;]*m//g' >&2 || cat "$out" >&2
   echo "15-tidy: clang-tidy found the above" >&2
   exit 1

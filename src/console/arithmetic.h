@@ -11,7 +11,8 @@ namespace plovenka {
 // a result too small becomes zero or the nearest tiny value.
 float toSingle(long double value);
 
-// Rounds to a whole number, ties to even; throws Failure{FailureCode::Overflow} outside -32768..32767.
+// Rounds to a whole number, ties to even; throws Failure{FailureCode::Overflow} outside
+// -32768..32767.
 std::int16_t roundToInt16(long double value);
 
 // a / b; throws Failure{FailureCode::DivisionByZero} when b is zero.

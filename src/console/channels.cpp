@@ -63,7 +63,8 @@ void requireRegular(int fd, const std::string& path, FileMode mode) {
 // name is left to the open.
 void refuseIfNotRegular(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw Failure{FailureCode::BadFileMode};
 }
 
 // Closes a descriptor on every path out of an open that fails half-way.
@@ -77,7 +78,8 @@ struct FdGuard {
 
 // The name as the operating system gets it; 64 for names no file can have.
 std::string checkedPath(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) throw Failure{FailureCode::BadFileName};
+  if (name.empty() || name.find('\0') != std::string_view::npos)
+    throw Failure{FailureCode::BadFileName};
   return systemPath(name);
 }
 
@@ -103,9 +105,12 @@ std::string linkTarget(const std::string& path) {
     if (n < 0) fail(errno, path, FileMode::Output);
     link.resize(static_cast<std::size_t>(n));
     if (link.empty()) fail(ENOENT, path, FileMode::Output);
-    at = link.front() == '/' || at.find('/') == std::string::npos
-             ? link
-             : at.substr(0, at.rfind('/') + 1) + link;
+    if (link.front() == '/' || at.find('/') == std::string::npos) {
+      at = link;
+    } else {
+      at.resize(at.rfind('/') + 1);
+      at += link;
+    }
   }
   fail(ELOOP, path, FileMode::Output);
 }
@@ -527,6 +532,7 @@ void deleteFile(std::string_view name) {
 void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop) {
   if (argv.empty()) throw Failure{FailureCode::IllegalFunctionCall};
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   // The program may ignore or block signals for itself (the break key, SIGPIPE);
@@ -542,7 +548,8 @@ void runProgram(const std::vector<std::string>& argv, const std::function<bool()
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (error != 0) throw Failure{error == ENOMEM ? FailureCode::OutOfMemory : FailureCode::IllegalFunctionCall};
+  if (error != 0)
+    throw Failure{error == ENOMEM ? FailureCode::OutOfMemory : FailureCode::IllegalFunctionCall};
   // Polled, so that a break key or a hang-up meanwhile ends the wait at once.
   constexpr timespec kPause{0, 20'000'000};
   for (;;) {

@@ -98,11 +98,13 @@ void Console::printUtf8(int channel, std::string_view utf8) {
 void Console::printZone(int channel) {
   if (channel != kConsole) {
     if (channels_.failed(channel)) return;
-    if (!failures_.attempt([&] {
-          const int c = channels_.column(channel);
-          channels_.write(channel, std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
-        },
-        fileOn(channel))) {
+    if (!failures_.attempt(
+            [&] {
+              const int c = channels_.column(channel);
+              channels_.write(channel,
+                              std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
+            },
+            fileOn(channel))) {
       channels_.giveUp(channel);
     }
     return;
@@ -132,7 +134,8 @@ void Console::moveCursor(std::optional<long double> row, std::optional<long doub
   failures_.attempt([&] {
     const int r = row ? roundToInt16(*row) : screen_.row();
     const int c = col ? roundToInt16(*col) : std::min(screen_.col(), Screen::kCols);
-    if (r < 1 || r > Screen::kRows || c < 1 || c > Screen::kCols) throw Failure{FailureCode::IllegalFunctionCall};
+    if (r < 1 || r > Screen::kRows || c < 1 || c > Screen::kCols)
+      throw Failure{FailureCode::IllegalFunctionCall};
     screen_.moveTo(r, c);
     dirty_ = true;
   });
@@ -302,7 +305,8 @@ bool Console::readTextField(int channel, std::string& target) {
 
 bool Console::closeFile(int channel) {
   bool complete = false;
-  const bool closed = failures_.attempt([&] { complete = channels_.close(channel); }, fileOn(channel));
+  const bool closed =
+      failures_.attempt([&] { complete = channels_.close(channel); }, fileOn(channel));
   files_.erase(channel);
   if (!closed) {
     channels_.discard(channel);

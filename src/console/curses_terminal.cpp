@@ -187,10 +187,17 @@ void restoreAtExit() {
   }
 }
 
+// Whether tigetstr found the capability: it marks a capability that is not a
+// string with (char*)-1, which only a cast can name.
+bool present(const char* capability) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
 // Appends a terminfo string without its padding marks ($<5> and the like).
 void appendCapability(std::string& out, const char* name) {
   const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  if (!present(s)) return;
   for (; *s; ++s) {
     if (s[0] == '$' && s[1] == '<') {
       const char* close = std::strchr(s, '>');
@@ -442,7 +449,7 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
   // editors) would get the screens poured out as a stream of text.
   const bool known = s.screen != nullptr;
   const char* cup = known ? tigetstr("cup") : nullptr;
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+  if (!present(cup)) {
     if (known) {
       endwin();
       delscreen(s.screen);
@@ -477,14 +484,13 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
   // modified key sharing their sequence does not take it over.
   for (const term::KeyCap& cap : term::keyCaps()) {
     const char* sequence = tigetstr(cap.name);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+    if (!present(sequence)) continue;
     const int code = key_defined(sequence);
     if (code > 0) s.keys.try_emplace(code, cap.key);
   }
   s.keys.try_emplace(KEY_ENTER, Key::character(ctl::kEnter));
   s.keys.try_emplace(KEY_BACKSPACE, Key::character(ctl::kBackspace));
-  if (const char* mouse = tigetstr("kmous");
-      mouse != nullptr && mouse != reinterpret_cast<char*>(-1) && mouse[0] == '\033') {
+  if (const char* mouse = tigetstr("kmous"); present(mouse) && mouse[0] == '\033') {
     s.mouseIntro = mouse + 1;
   }
 

@@ -113,8 +113,11 @@ std::string lineDiff(const std::string& want, const std::string& got) {
     ++number;
     if (!moreW) w = "<none>";
     if (!moreG) g = "<none>";
-    if (w != g)
-      diff += "line " + std::to_string(number) + "\n  want: " + w + "\n  got:  " + g + "\n";
+    if (w != g) {
+      diff += "line " + std::to_string(number) + "\n  want: ";
+      diff += w + "\n  got:  ";
+      diff += g + "\n";
+    }
   }
   return diff;
 }
