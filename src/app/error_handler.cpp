@@ -32,7 +32,8 @@ constexpr std::array<Message, 18> kMessages{{
     {DivisionByZero, "Dělení 0!"_cp, Insert::None, {}, Branch::MessageOnly},
     {DeviceFault, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
     {OutOfPaper, "Došel papír!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {BadFileNameOrNumber, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
+    {BadFileNameOrNumber, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp,
+     Branch::FileName},
     {FileNotFound, "Soubor "_cp, Insert::FileName, " nenalezen!"_cp, Branch::FileName},
     {BadFileMode, "Chybný typ souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
     {FileAlreadyOpen, "Soubor "_cp, Insert::FileName, " je již otevřen!"_cp, Branch::FileName},
@@ -44,7 +45,8 @@ constexpr std::array<Message, 18> kMessages{{
     {TooManyFiles, "Otevřeno příliš mnoho souborů!"_cp, Insert::None, {}, Branch::MessageOnly},
     {DiskNotReady, "Médium je nepřístupné!"_cp, Insert::None, {}, Branch::MessageOnly},
     {DiskMediaError, "Chyba v médiu!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {PathFileAccessError, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp, Branch::MessageOnly},
+    {PathFileAccessError, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp,
+     Branch::MessageOnly},
     {PathNotFound, "Neznámá cesta!"_cp, Insert::None, {}, Branch::MessageOnly},
 }};
 

@@ -68,8 +68,8 @@ void startUp(App& app) {
   Configuration cfg;
   p.nazevSouboru = std::string("plovenka.cfg"_cp);
   // A skipped open or read leaves the fields empty, and so the file damaged.
-  static_cast<void>(con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input,
-                                 FileKind::Configuration));
+  static_cast<void>(
+      con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input, FileKind::Configuration));
   for (std::string& field : cfg.radkyCfg) static_cast<void>(con.readTextField(kCfgChannel, field));
   if (cfg.damaged()) {
     line(app, texts::kCfgPoskozen);

@@ -71,7 +71,8 @@ void zapsatSoubor(App& app) {
   Projekt& p = app.projekt;
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
   // A skipped open skips the rest of the file; the close says it was not written.
-  static_cast<void>(app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Project));
+  static_cast<void>(
+      app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Project));
   app.log.line("Začátek - Zapisování do souboru "_cp, p.nazevSouboru);
   for (float Projekt::*field : kPoleSouboru) {
     app.con.printNumber(kChannel, p.*field);

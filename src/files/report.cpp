@@ -403,8 +403,8 @@ void Protokol(App& app) {
   line(app, std::string("Vytváření protokolu"_cp) + " " + p.nazevSouboru);
 
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
-  static_cast<void>(
-      con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Report, FileEncoding::Utf8));
+  static_cast<void>(con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Report,
+                                 FileEncoding::Utf8));
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
   for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
   const bool zapsan = con.closeFile(kChannel);
