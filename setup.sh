@@ -38,10 +38,15 @@ case "${1:-run}" in
     exec ../plovenka
     ;;
   test)
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-    ctest --test-dir build --output-on-failure -j "$jobs"
-    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DPLOVENKA_SANITIZE=ON
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    # Style first: the formatting, and includes that run one way.
+    scripts/check-format.sh
+    scripts/check-layers.sh
+    # The presets of CMakePresets.json: warnings are errors in both.
+    for preset in dev sanitize; do
+      cmake --preset "$preset" >/dev/null
+      cmake --build --preset "$preset" -j "$jobs"
+      ctest --preset "$preset" -j "$jobs"
+    done
     # Further test stages (fuzzing, ...), one script each, run in name order.
     for stage in scripts/test.d/*.sh; do
       [ -e "$stage" ] || continue

@@ -41,7 +41,7 @@ bool powerOfTenException(const std::string& text) {
 // A run of the program's dialogs on a scripted keyboard, with the run log open.
 struct Run {
   explicit Run(std::string_view keys, Projekt& p) : terminal(keys), app(console, p) {
-    console.failures().install([this](int code) { return ChybovaObsluha(app, code); });
+    console.failures().install([this](Failure& failure) { return ChybovaObsluha(app, failure); });
     p.nazevSouboru = "plovenka.log";
     app.log.open(p.nazevSouboru);
   }

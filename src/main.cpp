@@ -1,5 +1,6 @@
-// Starts Plovenka on the real terminal and turns every end of the program
-// into a restored terminal and exit status 0.
+// Starts Plovenka on the real terminal. Every end of the program leaves the
+// terminal restored; the program's own ends exit 0, while a terminal that
+// cannot be used (or standard input or output that is not one) exits 1.
 
 #include <cstdio>
 #include <exception>

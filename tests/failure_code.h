@@ -10,7 +10,7 @@ int failureCode(auto&& op) {
   try {
     op();
   } catch (const Failure& failure) {
-    return failure.code;
+    return number(failure.code);
   }
   return 0;
 }

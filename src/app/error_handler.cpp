@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/menu.h"
+#include "app/print.h"
 #include "app/texts.h"
 
 namespace plovenka {
@@ -13,8 +15,10 @@ namespace {
 enum class Branch { MessageOnly, FileName, ConfigFile };
 enum class Insert { None, FileName, FileAndPath };
 
+using enum FailureCode;
+
 struct Message {
-  int code;
+  FailureCode code;
   std::string_view before;
   Insert insert;
   std::string_view after;
@@ -24,43 +28,40 @@ struct Message {
 // The message of every known code; the name (and for 75 the run-log
 // directory) stands between `before` and `after`.
 constexpr std::array<Message, 18> kMessages{{
-    {6, "Přetečení vnitřního zásobníku!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {11, "Dělení 0!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {25, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {27, "Došel papír!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {52, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {53, "Soubor "_cp, Insert::FileName, " nenalezen!"_cp, Branch::FileName},
-    {54, "Chybný typ souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {55, "Soubor "_cp, Insert::FileName, " je již otevřen!"_cp, Branch::FileName},
-    {57, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {58, "Soubor "_cp, Insert::FileName, " již existuje!"_cp, Branch::FileName},
-    {61, "Plný disk!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {62, "Konec souboru "_cp, Insert::FileName, "!"_cp, Branch::MessageOnly},
-    {64, "Chybné jméno souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {67, "Otevřeno příliš mnoho souborů!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {71, "Médium je nepřístupné!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {72, "Chyba v médiu!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {75, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp, Branch::MessageOnly},
-    {76, "Neznámá cesta!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {Overflow, "Přetečení vnitřního zásobníku!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DivisionByZero, "Dělení 0!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DeviceFault, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {OutOfPaper, "Došel papír!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {BadFileNameOrNumber, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp,
+     Branch::FileName},
+    {FileNotFound, "Soubor "_cp, Insert::FileName, " nenalezen!"_cp, Branch::FileName},
+    {BadFileMode, "Chybný typ souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
+    {FileAlreadyOpen, "Soubor "_cp, Insert::FileName, " je již otevřen!"_cp, Branch::FileName},
+    {DeviceIoError, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {FileAlreadyExists, "Soubor "_cp, Insert::FileName, " již existuje!"_cp, Branch::FileName},
+    {DiskFull, "Plný disk!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {InputPastEndOfFile, "Konec souboru "_cp, Insert::FileName, "!"_cp, Branch::MessageOnly},
+    {BadFileName, "Chybné jméno souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
+    {TooManyFiles, "Otevřeno příliš mnoho souborů!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DiskNotReady, "Médium je nepřístupné!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {DiskMediaError, "Chyba v médiu!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {PathFileAccessError, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp,
+     Branch::MessageOnly},
+    {PathNotFound, "Neznámá cesta!"_cp, Insert::None, {}, Branch::MessageOnly},
 }};
 
-const Message* find(int code) {
+const Message* find(FailureCode code) {
   for (const Message& m : kMessages) {
     if (m.code == code) return &m;
   }
   return nullptr;
 }
 
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
-}
-
-std::string messageText(const App& app, const Message& m) {
+std::string messageText(const App& app, const Failure& failure, const Message& m) {
   std::string text(m.before);
-  if (m.insert == Insert::FileName) text += app.projekt.nazevSouboru;
+  if (m.insert == Insert::FileName) text += failure.file;
   if (m.insert == Insert::FileAndPath) {
-    text += app.projekt.nazevSouboru;
+    text += failure.file;
     text += ")/cestě("_cp;
     text += app.projekt.cestaTmp;
   }
@@ -68,28 +69,27 @@ std::string messageText(const App& app, const Message& m) {
   return text;
 }
 
-enum class Choice { Retry, Skip, Again };
+enum class Choice { Retry, Skip, End };
 
-// The retry menu; "Konec programu" ends the program here.
-Choice retryMenu(App& app) {
-  line(app, "1 - Zkusit znova"_cp);
-  line(app, "2 - Přeskočit (POZOR: Operační systém může do restartu stát nestabilním!)"_cp);
-  line(app, "3 - Konec programu"_cp);
-  app.con.endLine(kConsole);
-  app.con.printText(kConsole, texts::kVolba);
-  const std::string choice = app.con.inputText({});
-  if (choice == "1") return Choice::Retry;
-  if (choice == "2") return Choice::Skip;
-  if (choice == "3") app.con.endProgram();
-  return Choice::Again;
-}
+constexpr MenuItem<Choice> kRetryMenu[] = {
+    {"Zkusit znova"_cp, {}, false, {}, Choice::Retry},
+    {"Přeskočit (POZOR: Operační systém může do restartu stát nestabilním!)"_cp,
+     {},
+     false,
+     {},
+     Choice::Skip},
+    {"Konec programu"_cp, {}, true, {}, Choice::End},
+};
+
+// "Volba" without a colon; nothing of this menu goes to the run log.
+constexpr MenuPrompt kRetryPrompt{false, false, {}};
 
 }  // namespace
 
-Answer ChybovaObsluha(App& app, int code) {
+Answer ChybovaObsluha(App& app, Failure& failure) {
   Console& con = app.con;
-  Projekt& p = app.projekt;
-  const auto code16 = static_cast<std::int16_t>(code);
+  const FailureCode code = failure.code;
+  const std::int16_t code16 = number(code);
   for (;;) {
     con.printText(kConsole, "Číslo chyby: "_cp);
     con.printInteger(kConsole, code16);
@@ -107,13 +107,14 @@ Answer ChybovaObsluha(App& app, int code) {
                texts::kontaktEmail() + std::string(") na rozbor."_cp));
       con.endLine(kConsole);
     } else {
-      line(app, messageText(app, *m));
-      const Branch branch =
-          code == 53 && p.nazevSouboru == "plovenka.cfg"_cp ? Branch::ConfigFile : m->branch;
+      line(app, messageText(app, failure, *m));
+      const Branch branch = code == FileNotFound && failure.kind == FileKind::Configuration
+                                ? Branch::ConfigFile
+                                : m->branch;
       if (branch == Branch::FileName) {
         app.log.line("Nastala chyba:"_cp, code16);
         con.endLine(kConsole);
-        p.nazevSouboru = con.inputText("Zadejte název souboru: "_cp);
+        failure.file = con.inputText("Zadejte název souboru: "_cp);
         return Answer::Retry;
       }
       if (branch == Branch::ConfigFile) {
@@ -127,13 +128,16 @@ Answer ChybovaObsluha(App& app, int code) {
       }
       con.endLine(kConsole);
     }
-    switch (retryMenu(app)) {
-      case Choice::Retry:
-        return Answer::Retry;
-      case Choice::Skip:
-        return Answer::Skip;
-      case Choice::Again:
-        break;
+    // A choice of no item starts the handler over.
+    if (const auto choice = chooseFrom<Choice>(app, kRetryMenu, kRetryPrompt)) {
+      switch (*choice) {
+        case Choice::Retry:
+          return Answer::Retry;
+        case Choice::Skip:
+          return Answer::Skip;
+        case Choice::End:
+          con.endProgram();
+      }
     }
   }
 }

@@ -16,8 +16,15 @@ class RunLog {
  public:
   explicit RunLog(Console& console) : console_(console) {}
 
-  // Opens the file named by `name` (read anew on retry) for appending.
-  void open(const std::string& name) { console_.openFile(name, kRunLogChannel, FileMode::Append); }
+  // Opens the file named by `name` (read anew on retry, and given a new name
+  // by the handler) for appending. Skipped, the run goes on without a log.
+  void open(std::string& name) {
+    static_cast<void>(console_.openFile(name, kRunLogChannel, FileMode::Append, FileKind::RunLog));
+  }
+  void open(const std::string& name) {
+    std::string path = name;
+    open(path);
+  }
 
   template <class... Items>
   void line(const Items&... items) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/print.h"
 #include "app/texts.h"
 #include "console/arithmetic.h"
 
@@ -14,19 +15,6 @@ constexpr int kBlue = 1;
 constexpr int kLightBlue = 9;
 constexpr int kLightCyan = 11;
 constexpr int kBrightWhite = 15;
-
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
-}
-
-void emptyLines(App& app, int count) {
-  for (int i = 0; i < count; ++i) app.con.endLine(kConsole);
-}
-
-void repeat(App& app, std::string_view ch, int count) {
-  for (int i = 0; i < count; ++i) app.con.printText(kConsole, ch);
-}
 
 void colour(App& app, int fg) {
   app.con.setColours(fg, std::nullopt);
@@ -162,7 +150,7 @@ void About(App& app) {
   }
   for (const Column& c : columns) {
     con.moveCursor(7, c.column);
-    repeat(app, "-"_cp, static_cast<int>(c.heading.size()) + 1);
+    repeat(app, "-"_cp, c.heading.size() + 1);
   }
   for (const Column& c : columns) {
     con.moveCursor(8, c.nickColumn);
@@ -211,7 +199,7 @@ void Konec(App& app) {
   if (p.mazatLog == 1) {
     p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
     con.closeAllFiles();
-    con.deleteFile(p.nazevSouboru);
+    static_cast<void>(con.deleteFile(p.nazevSouboru, FileKind::RunLog));
   }
   con.endProgram();
 }

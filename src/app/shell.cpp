@@ -1,9 +1,11 @@
 #include "app/shell.h"
 
 #include "app/error_handler.h"
+#include "app/menu.h"
+#include "app/print.h"
+#include "app/results_screen.h"
 #include "app/screens.h"
 #include "app/texts.h"
-#include "calc/results.h"
 #include "calc/vypocet.h"
 #include "files/project_file.h"
 #include "input/nulovani.h"
@@ -16,10 +18,32 @@ namespace {
 
 constexpr int kCfgChannel = 101;
 
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
+using Procedure = void (*)(App&);
+
+void noveZadani(App& app) {
+  HmotnostCloveka(app);
+  GravitacniZrychleni(app);
+  HustotaKapaliny(app);
+  MenuObjem(app);
+  UlozitDoSouboru(app);
+  Vypocet(app);
+  ZobrazitHodnoty(app);
 }
+
+void otevritProjekt(App& app) {
+  NacistZeSouboru(app);
+  Vypocet(app);
+  ZobrazitHodnoty(app);
+}
+
+constexpr MenuItem<Procedure> kHlavniMenu[] = {
+    {texts::kNovyProjekt, "..."_cp, false, "Menu nový projekt - Nové zadání"_cp, noveZadani},
+    {texts::kOtevritProjekt, "..."_cp, true, {}, otevritProjekt},
+    {texts::kOAplikaci, {}, true, {}, About},
+    {texts::kKonec, {}, true, "Menu nový projekt - Konec aplikace"_cp, Konec},
+};
+
+constexpr MenuPrompt kHlavniVolba{false, false, "Menu nový projekt - Špatná volba"_cp};
 
 }  // namespace
 
@@ -38,20 +62,22 @@ std::string Configuration::cestaTmp() const {
 void startUp(App& app) {
   Console& con = app.con;
   Projekt& p = app.projekt;
-  con.failures().install([&app](int code) { return ChybovaObsluha(app, code); });
+  con.failures().install([&app](Failure& failure) { return ChybovaObsluha(app, failure); });
   p.barvaTextu = 7;
 
   Configuration cfg;
   p.nazevSouboru = std::string("plovenka.cfg"_cp);
-  con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input);
-  for (std::string& field : cfg.radkyCfg) con.readTextField(kCfgChannel, field);
+  // A skipped open or read leaves the fields empty, and so the file damaged.
+  static_cast<void>(
+      con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input, FileKind::Configuration));
+  for (std::string& field : cfg.radkyCfg) static_cast<void>(con.readTextField(kCfgChannel, field));
   if (cfg.damaged()) {
     line(app, texts::kCfgPoskozen);
     con.printText(kConsole, texts::kReinstalace);
     line(app, "!"_cp);
     con.endProgram(con.screenText());
   }
-  con.closeFile(kCfgChannel);
+  static_cast<void>(con.closeFile(kCfgChannel));
 
   p.cestaTmp = cfg.cestaTmp();
   p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
@@ -71,42 +97,9 @@ void MenuNovyProjekt(App& app) {
     Tapeta(app);
     app.log.line("Začátek - Menu nový projekt"_cp);
     line(app, texts::kNovyProjekt);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, "1 - "_cp);
-    app.con.printText(kConsole, texts::kNovyProjekt);
-    line(app, "..."_cp);
-    app.con.printText(kConsole, "2 - "_cp);
-    app.con.printText(kConsole, texts::kOtevritProjekt);
-    line(app, "..."_cp);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, "3 - "_cp);
-    line(app, texts::kOAplikaci);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, "4 - "_cp);
-    line(app, texts::kKonec);
-    app.con.endLine(kConsole);
-    app.con.printText(kConsole, texts::kVolba);
-    const std::string choice = app.con.inputText({});
-    if (choice == "1") {
-      app.log.line("Menu nový projekt - Nové zadání"_cp);
-      HmotnostCloveka(app);
-      GravitacniZrychleni(app);
-      HustotaKapaliny(app);
-      MenuObjem(app);
-      UlozitDoSouboru(app);
-      Vypocet(app);
-      ZobrazitHodnoty(app);
-    } else if (choice == "2") {
-      NacistZeSouboru(app);
-      Vypocet(app);
-      ZobrazitHodnoty(app);
-    } else if (choice == "3") {
-      About(app);
-    } else if (choice == "4") {
-      app.log.line("Menu nový projekt - Konec aplikace"_cp);
-      Konec(app);
-    } else {
-      app.log.line("Menu nový projekt - Špatná volba"_cp);
+    line(app);
+    if (const auto procedure = chooseFrom<Procedure>(app, kHlavniMenu, kHlavniVolba)) {
+      (*procedure)(app);
     }
   }
 }

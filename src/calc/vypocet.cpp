@@ -1,8 +1,5 @@
 #include "calc/vypocet.h"
 
-#include <bit>
-#include <cstdint>
-
 #include "app/app.h"
 #include "console/arithmetic.h"
 
@@ -11,11 +8,6 @@ namespace plovenka {
 namespace {
 
 using Extended = long double;
-
-// The circle constant as the program has always used it: the single nearest
-// to 3.141593, one step above the single nearest to pi.
-constexpr float kPi = 3.141593f;
-static_assert(std::bit_cast<std::uint32_t>(kPi) == 0x40490FDCu);
 
 // Stores an extended-precision result as a single. An overflow goes to the
 // failure handler with code 6; when it is skipped the field keeps its value.

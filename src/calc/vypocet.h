@@ -1,8 +1,17 @@
 #pragma once
 // The volume model, the forces and the body density, with their derivation in the run log.
 
+#include <bit>
+#include <cstdint>
+
 namespace plovenka {
 struct App;
+
+// The circle constant as the program has always used it, in the calculation
+// and in the report: the single nearest to 3.141593, one step above the
+// single nearest to pi.
+inline constexpr float kPi = 3.141593f;
+static_assert(std::bit_cast<std::uint32_t>(kPi) == 0x40490FDCu);
 
 void Vypocet(App& app);
 

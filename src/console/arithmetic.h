@@ -7,14 +7,15 @@
 namespace plovenka {
 
 // Rounds an extended-precision result to the nearest single (ties to even).
-// Throws Failure{6} when the result is too large for a single or not a number;
+// Throws Failure{FailureCode::Overflow} when the result is too large for a single or not a number;
 // a result too small becomes zero or the nearest tiny value.
 float toSingle(long double value);
 
-// Rounds to a whole number, ties to even; throws Failure{6} outside -32768..32767.
+// Rounds to a whole number, ties to even; throws Failure{FailureCode::Overflow} outside
+// -32768..32767.
 std::int16_t roundToInt16(long double value);
 
-// a / b; throws Failure{11} when b is zero.
+// a / b; throws Failure{FailureCode::DivisionByZero} when b is zero.
 long double divide(long double a, long double b);
 
 // The power function with exponent 2, as the calculations use it.

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "console/cp852.h"
+#include "console/errno_codes.h"
 #include "console/failure.h"
 #include "console/file_fields.h"
 #include "console/number_input.h"
@@ -53,7 +54,7 @@ int openRetrying(const std::string& path, int flags) {
 void requireRegular(int fd, const std::string& path, FileMode mode) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) fail(errno, path, mode);
-  if (!S_ISREG(info.st_mode)) throw Failure{54};
+  if (!S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno, path, mode);
 }
@@ -62,7 +63,8 @@ void requireRegular(int fd, const std::string& path, FileMode mode) {
 // name is left to the open.
 void refuseIfNotRegular(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw Failure{54};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw Failure{FailureCode::BadFileMode};
 }
 
 // Closes a descriptor on every path out of an open that fails half-way.
@@ -76,7 +78,8 @@ struct FdGuard {
 
 // The name as the operating system gets it; 64 for names no file can have.
 std::string checkedPath(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) throw Failure{64};
+  if (name.empty() || name.find('\0') != std::string_view::npos)
+    throw Failure{FailureCode::BadFileName};
   return systemPath(name);
 }
 
@@ -102,9 +105,12 @@ std::string linkTarget(const std::string& path) {
     if (n < 0) fail(errno, path, FileMode::Output);
     link.resize(static_cast<std::size_t>(n));
     if (link.empty()) fail(ENOENT, path, FileMode::Output);
-    at = link.front() == '/' || at.find('/') == std::string::npos
-             ? link
-             : at.substr(0, at.rfind('/') + 1) + link;
+    if (link.front() == '/' || at.find('/') == std::string::npos) {
+      at = link;
+    } else {
+      at.resize(at.rfind('/') + 1);
+      at += link;
+    }
   }
   fail(ELOOP, path, FileMode::Output);
 }
@@ -189,7 +195,7 @@ struct Channels::File {
         if (errno == EINTR) continue;
         fail(errno, path, mode);
       }
-      if (n == 0) throw Failure{61};
+      if (n == 0) throw Failure{FailureCode::DiskFull};
       sent += static_cast<std::size_t>(n);
     }
   }
@@ -288,13 +294,13 @@ Channels::~Channels() {
 
 Channels::File& Channels::channel(int number) {
   const auto it = open_.find(number);
-  if (it == open_.end() || it->second->closing) throw Failure{52};
+  if (it == open_.end() || it->second->closing) throw Failure{FailureCode::BadFileNameOrNumber};
   return *it->second;
 }
 
 const Channels::File& Channels::channel(int number) const {
   const auto it = open_.find(number);
-  if (it == open_.end() || it->second->closing) throw Failure{52};
+  if (it == open_.end() || it->second->closing) throw Failure{FailureCode::BadFileNameOrNumber};
   return *it->second;
 }
 
@@ -309,8 +315,8 @@ bool Channels::failed(int number) const {
 }
 
 void Channels::open(std::string_view name, int number, FileMode mode) {
-  if (number < 1 || number > kLastChannel) throw Failure{52};
-  if (isOpen(number)) throw Failure{55};
+  if (number < 1 || number > kLastChannel) throw Failure{FailureCode::BadFileNameOrNumber};
+  if (isOpen(number)) throw Failure{FailureCode::FileAlreadyOpen};
   // A channel whose close failed and was given up is let go now; an appended
   // file's bytes get a last chance first, so that it keeps them in order.
   if (const auto stale = open_.find(number); stale != open_.end()) {
@@ -440,8 +446,8 @@ void Channels::closeAll() noexcept {
 
 void Channels::write(int number, std::string_view text) {
   File& file = channel(number);
-  if (file.mode == FileMode::Input) throw Failure{54};
-  if (file.fd < 0) throw Failure{52};
+  if (file.mode == FileMode::Input) throw Failure{FailureCode::BadFileMode};
+  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
   file.settleLineEnd();
   if (file.utf8) {
     file.line += cp852::toUtf8(text);
@@ -454,7 +460,7 @@ void Channels::write(int number, std::string_view text) {
 
 void Channels::writeUtf8(int number, std::string_view text) {
   File& file = channel(number);
-  if (file.mode == FileMode::Input) throw Failure{54};
+  if (file.mode == FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.utf8) {
     write(number, cp852::fromUtf8(text));
     return;
@@ -473,14 +479,14 @@ void Channels::writeUtf8(int number, std::string_view text) {
 
 void Channels::setEncoding(int number, FileEncoding encoding) {
   File& file = channel(number);
-  if (file.mode == FileMode::Input) throw Failure{54};
+  if (file.mode == FileMode::Input) throw Failure{FailureCode::BadFileMode};
   file.utf8 = encoding == FileEncoding::Utf8;
 }
 
 void Channels::endLine(int number) {
   File& file = channel(number);
-  if (file.mode == FileMode::Input) throw Failure{54};
-  if (file.fd < 0) throw Failure{52};
+  if (file.mode == FileMode::Input) throw Failure{FailureCode::BadFileMode};
+  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
   std::string bytes = file.line;
   bytes += kLineEnd;
   file.send(bytes);
@@ -495,11 +501,11 @@ int Channels::column(int number) const {
 
 float Channels::readNumberField(int number) {
   File& file = channel(number);
-  if (file.mode != FileMode::Input) throw Failure{54};
-  if (file.fd < 0) throw Failure{52};
+  if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
+  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
   file.failedFieldEnd.reset();
   const auto field = file.nextField(scanNumberField, isSpace);
-  if (!field) throw Failure{62};
+  if (!field) throw Failure{FailureCode::InputPastEndOfFile};
   file.failedFieldEnd = field->next;
   const float value = leadingNumber(field->text);
   file.failedFieldEnd.reset();
@@ -509,11 +515,11 @@ float Channels::readNumberField(int number) {
 
 std::string Channels::readTextField(int number) {
   File& file = channel(number);
-  if (file.mode != FileMode::Input) throw Failure{54};
-  if (file.fd < 0) throw Failure{52};
+  if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
+  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
   file.failedFieldEnd.reset();
   auto field = file.nextField(scanTextField, isBlank);
-  if (!field) throw Failure{62};
+  if (!field) throw Failure{FailureCode::InputPastEndOfFile};
   file.readPos = field->next;
   return std::move(field->text);
 }
@@ -524,14 +530,15 @@ void deleteFile(std::string_view name) {
 }
 
 void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop) {
-  if (argv.empty()) throw Failure{5};
+  if (argv.empty()) throw Failure{FailureCode::IllegalFunctionCall};
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   // The program may ignore or block signals for itself (the break key, SIGPIPE);
   // the child starts with the defaults.
   posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) throw Failure{7};
+  if (posix_spawnattr_init(&attr) != 0) throw Failure{FailureCode::OutOfMemory};
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
@@ -541,7 +548,8 @@ void runProgram(const std::vector<std::string>& argv, const std::function<bool()
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (error != 0) throw Failure{error == ENOMEM ? 7 : 5};
+  if (error != 0)
+    throw Failure{error == ENOMEM ? FailureCode::OutOfMemory : FailureCode::IllegalFunctionCall};
   // Polled, so that a break key or a hang-up meanwhile ends the wait at once.
   constexpr timespec kPause{0, 20'000'000};
   for (;;) {

@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/file_mode.h"
+
 namespace plovenka {
-
-enum class FileMode { Input, Output, Append };
-
-// How the text of an output channel reaches its file.
-enum class FileEncoding { Cp852, Utf8 };
 
 class Channels {
  public:
@@ -24,7 +21,7 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // Opens `name` (CP852, "\" as directory separator) on `channel` (1 to 255,
+  // Opens `name` (CP852, "\" as directory separator) on `number` (1 to 255,
   // else 52), without blocking on whatever the name stands for: anything but a
   // regular file (a directory, a FIFO, a device) is refused with 54. Input
   // needs an existing file and reads it as its fields need it, up to its first
@@ -34,10 +31,10 @@ class Channels {
   // at its end, or at the first Ctrl+Z byte among its last 128 bytes (the file
   // is cut there). 55 when the channel is open, 64 for an empty name, else the
   // code of the errno.
-  void open(std::string_view name, int channel, FileMode mode);
-  // Marks `channel` as open but failed (an open that was given up): its
+  void open(std::string_view name, int number, FileMode mode);
+  // Marks `number` as open but failed (an open that was given up): its
   // operations are the caller's to skip, and close reports it as not done.
-  void openFailed(int channel, FileMode mode);
+  void openFailed(int number, FileMode mode);
   // Closes the channel; true when its file was completely read or written (a
   // channel that is not open is no failure and gives true). An output file is
   // flushed to the disk, put in place of the file of its name by a rename and
@@ -48,46 +45,46 @@ class Channels {
   // be opened again) while a retried close goes on where it stopped; after a
   // failed flush to the disk the file is given up (the retried close gives
   // false).
-  bool close(int channel);
+  bool close(int number);
   // Closes a channel whose file is given up: an output file's temporary file
   // is removed, so the file of its name stays as it was. Never fails.
-  void discard(int channel);
-  // The last operation on `channel` failed and was given up: an output file
+  void discard(int number);
+  // The last operation on `number` failed and was given up: an output file
   // is failed (see openFailed); on an append channel the line counts as ended,
   // and what the system did not take of it goes out before the next line; on
   // an input channel a field that failed to convert is passed over.
-  void giveUp(int channel);
+  void giveUp(int number);
   // Closes every channel, ignoring failures (the program is ending). Output
   // files not closed by then are given up, as by discard.
   void closeAll() noexcept;
   // Whether the channel is open but failed: its operations are to be skipped.
-  bool failed(int channel) const;
-  bool isOpen(int channel) const;
+  bool failed(int number) const;
+  bool isOpen(int number) const;
 
   // Writes text on an output channel (52 not open, 54 opened for input). The
   // text reaches the operating system with the line end or at close, so a
   // failure of the system's write (61 disk full) shows there.
-  void write(int channel, std::string_view text);
+  void write(int number, std::string_view text);
   // Text that is UTF-8 already, such as a letter that code page 852 lacks:
   // unconverted on a UTF-8 channel, else as CP852 (a missing letter as "?").
   // Its characters count as columns; the byte-order mark U+FEFF is none.
-  void writeUtf8(int channel, std::string_view text);
+  void writeUtf8(int number, std::string_view text);
   // From now on write() converts the channel's CP852 text to `encoding`
   // (52 not open, 54 opened for input). Columns still count characters.
-  void setEncoding(int channel, FileEncoding encoding);
+  void setEncoding(int number, FileEncoding encoding);
   // The line end CR LF; the line reaches the operating system at once. After a
   // failure the channel keeps count of the bytes the system took: a retry sends
   // only the rest, so the line is written once.
-  void endLine(int channel);
+  void endLine(int number);
   // Characters of code 32 and above written since the last line end (52 not open).
-  int column(int channel) const;
+  int column(int number) const;
 
   // The file field input of one number or one text field (52 not open, 54 not
   // opened for input, 62 at the end of the file, 6 for a number beyond the
   // single range). A failed read leaves the read position where it was;
   // giveUp then passes over a field that was there.
-  float readNumberField(int channel);
-  std::string readTextField(int channel);
+  float readNumberField(int number);
+  std::string readTextField(int number);
 
  private:
   struct File;
@@ -103,18 +100,13 @@ void deleteFile(std::string_view name);
 // Starts `argv[0]` (searched in PATH) with the arguments, without a shell, and
 // waits for it to end; its outcome is not examined. The arguments are handed
 // over unchanged: a file name among them goes through systemPath first.
-// Failure{5} when it cannot be started, Failure{7} without enough memory.
-// The wait also ends as soon as `stop` says so (the program is ending); the
-// program started is then left to itself.
+// Failure{FailureCode::IllegalFunctionCall} when it cannot be started,
+// Failure{FailureCode::OutOfMemory} without enough memory. The wait also ends as soon as `stop`
+// says so (the program is ending); the program started is then left to itself.
 void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop = {});
 
 // The operating system's path for a name the program built: "\" becomes "/",
 // CP852 becomes UTF-8.
 std::string systemPath(std::string_view name);
-
-// The program's failure code for an errno value met while opening, reading,
-// writing or deleting `path` (the operating system's path; a delete counts as
-// FileMode::Input, since it needs the file to exist).
-int failureCodeFor(int error, std::string_view path, FileMode mode);
 
 }  // namespace plovenka

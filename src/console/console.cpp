@@ -71,7 +71,8 @@ void Console::printItem(int channel, std::string_view text) {
     return;
   }
   if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { channels_.write(channel, text); })) channels_.giveUp(channel);
+  if (!failures_.attempt([&] { channels_.write(channel, text); }, fileOn(channel)))
+    channels_.giveUp(channel);
 }
 
 void Console::printText(int channel, std::string_view text) {
@@ -90,16 +91,20 @@ void Console::printUtf8(int channel, std::string_view utf8) {
     return;
   }
   if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { channels_.writeUtf8(channel, utf8); })) channels_.giveUp(channel);
+  if (!failures_.attempt([&] { channels_.writeUtf8(channel, utf8); }, fileOn(channel)))
+    channels_.giveUp(channel);
 }
 
 void Console::printZone(int channel) {
   if (channel != kConsole) {
     if (channels_.failed(channel)) return;
-    if (!failures_.attempt([&] {
-          const int c = channels_.column(channel);
-          channels_.write(channel, std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
-        })) {
+    if (!failures_.attempt(
+            [&] {
+              const int c = channels_.column(channel);
+              channels_.write(channel,
+                              std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
+            },
+            fileOn(channel))) {
       channels_.giveUp(channel);
     }
     return;
@@ -121,14 +126,16 @@ void Console::endLine(int channel) {
     return;
   }
   if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { channels_.endLine(channel); })) channels_.giveUp(channel);
+  if (!failures_.attempt([&] { channels_.endLine(channel); }, fileOn(channel)))
+    channels_.giveUp(channel);
 }
 
 void Console::moveCursor(std::optional<long double> row, std::optional<long double> col) {
   failures_.attempt([&] {
     const int r = row ? roundToInt16(*row) : screen_.row();
     const int c = col ? roundToInt16(*col) : std::min(screen_.col(), Screen::kCols);
-    if (r < 1 || r > Screen::kRows || c < 1 || c > Screen::kCols) throw Failure{5};
+    if (r < 1 || r > Screen::kRows || c < 1 || c > Screen::kCols)
+      throw Failure{FailureCode::IllegalFunctionCall};
     screen_.moveTo(r, c);
     dirty_ = true;
   });
@@ -138,7 +145,7 @@ void Console::setColours(std::optional<long double> fg, std::optional<long doubl
   failures_.attempt([&] {
     const int f = fg ? roundToInt16(*fg) : screen_.fg();
     const int b = bg ? roundToInt16(*bg) : screen_.bg();
-    if (f < 0 || f > 15 || b < 0 || b > 7) throw Failure{5};
+    if (f < 0 || f > 15 || b < 0 || b > 7) throw Failure{FailureCode::IllegalFunctionCall};
     screen_.setColours(static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(b));
   });
 }
@@ -261,30 +268,47 @@ std::string Console::timeText() {
          twoDigits(seconds % 60);
 }
 
-void Console::openFile(const std::string& name, int channel, FileMode mode, FileEncoding encoding) {
-  if (!failures_.attempt([&] {
+FileRef Console::fileOn(int channel) {
+  const auto it = files_.find(channel);
+  if (it == files_.end()) return {};
+  return {&it->second.name, it->second.kind};
+}
+
+bool Console::openFile(std::string& name, int channel, FileMode mode, FileKind kind,
+                       FileEncoding encoding) {
+  const bool opened = failures_.attempt(
+      [&] {
         channels_.open(name, channel, mode);
         if (encoding != FileEncoding::Cp852) channels_.setEncoding(channel, encoding);
-      })) {
-    channels_.openFailed(channel, mode);
-  }
+      },
+      {&name, kind});
+  if (!opened) channels_.openFailed(channel, mode);
+  files_[channel] = {name, kind};
+  return opened;
 }
 
-void Console::readNumberField(int channel, float& target) {
-  if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { target = channels_.readNumberField(channel); }))
-    channels_.giveUp(channel);
+bool Console::readNumberField(int channel, float& target) {
+  if (channels_.failed(channel)) return false;
+  if (failures_.attempt([&] { target = channels_.readNumberField(channel); }, fileOn(channel)))
+    return true;
+  channels_.giveUp(channel);
+  return false;
 }
 
-void Console::readTextField(int channel, std::string& target) {
-  if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { target = channels_.readTextField(channel); }))
-    channels_.giveUp(channel);
+bool Console::readTextField(int channel, std::string& target) {
+  if (channels_.failed(channel)) return false;
+  if (failures_.attempt([&] { target = channels_.readTextField(channel); }, fileOn(channel)))
+    return true;
+  channels_.giveUp(channel);
+  return false;
 }
 
 bool Console::closeFile(int channel) {
   bool complete = false;
-  if (!failures_.attempt([&] { complete = channels_.close(channel); })) {
+  const bool closed =
+      failures_.attempt([&] { complete = channels_.close(channel); }, fileOn(channel));
+  files_.erase(channel);
+  if (!closed) {
     channels_.discard(channel);
     return false;
   }
@@ -293,17 +317,18 @@ bool Console::closeFile(int channel) {
 
 void Console::closeAllFiles() {
   channels_.closeAll();
+  files_.clear();
 }
 
-void Console::deleteFile(const std::string& name) {
-  failures_.attempt([&] { plovenka::deleteFile(name); });
+bool Console::deleteFile(std::string& name, FileKind kind) {
+  return failures_.attempt([&] { plovenka::deleteFile(name); }, {&name, kind});
 }
 
-void Console::runCommand(const std::vector<std::string>& argv) {
+bool Console::runCommand(const std::vector<std::string>& argv) {
   // What the program printed before is on the terminal while the program runs
   // (where the terminal has no second screen to switch to, it stays in sight).
   showIfChanged();
-  failures_.attempt([&] {
+  const bool ran = failures_.attempt([&] {
     terminal_.suspend();
     struct Resume {
       Terminal& t;
@@ -312,10 +337,11 @@ void Console::runCommand(const std::vector<std::string>& argv) {
     runProgram(argv, [this] { return terminal_.endRequested(); });
   });
   dirty_ = true;
+  return ran;
 }
 
 void Console::endProgram(std::string farewell) {
-  channels_.closeAll();
+  closeAllFiles();
   throw ProgramEnd{std::move(farewell)};
 }
 

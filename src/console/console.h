@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,26 +69,30 @@ class Console {
   std::string dateText();  // "MM-DD-YYYY"
   std::string timeText();  // "HH:MM:SS", seconds rounded from hundredths
 
-  // `name` is read anew on every retry, so pass the variable that the failure
-  // handler may change. After a skipped open, or a skipped write on a file
-  // opened for output, every later print or read on that channel is skipped
-  // without a word until it is closed. A skipped read leaves `target` as it
-  // was and passes over the field that failed. An output file may be written
-  // as UTF-8 (see Channels::setEncoding).
-  void openFile(const std::string& name, int channel, FileMode mode,
-                FileEncoding encoding = FileEncoding::Cp852);
-  void readNumberField(int channel, float& target);
-  void readTextField(int channel, std::string& target);
+  // The operations on files. Each failure reaches the handler with the file's
+  // name and kind; a new name the handler gives is put into `name`, which a
+  // retry reads anew (so pass the variable that names the file). Each returns
+  // true when done, false when the user chose to skip it.
+  //
+  // After a skipped open, or a skipped write on a file opened for output,
+  // every later print or read on that channel is skipped without a word until
+  // it is closed. A skipped read leaves `target` as it was and passes over the
+  // field that failed. An output file may be written as UTF-8 (see
+  // Channels::setEncoding).
+  [[nodiscard]] bool openFile(std::string& name, int channel, FileMode mode, FileKind kind,
+                              FileEncoding encoding = FileEncoding::Cp852);
+  [[nodiscard]] bool readNumberField(int channel, float& target);
+  [[nodiscard]] bool readTextField(int channel, std::string& target);
   // True when the file was completely read or written; false after a skipped
   // open, write or close. An output file that is not complete is not put in
   // place: the file of its name stays as it was.
-  bool closeFile(int channel);
+  [[nodiscard]] bool closeFile(int channel);
   void closeAllFiles();
-  void deleteFile(const std::string& name);
+  [[nodiscard]] bool deleteFile(std::string& name, FileKind kind);
 
   // Runs a program (argv[0] searched in PATH) without a shell and waits for
   // it, with the terminal in its normal mode meanwhile; redraws afterwards.
-  void runCommand(const std::vector<std::string>& argv);
+  [[nodiscard]] bool runCommand(const std::vector<std::string>& argv);
 
   // Closes all files and ends the program; `farewell` (CP852) is shown on the
   // terminal once it is restored.
@@ -105,6 +110,13 @@ class Console {
   Clock clock_;
   Screen screen_;
   Channels channels_;
+  // The name and kind of the file open on each channel, for its failures.
+  struct ChannelFile {
+    std::string name;
+    FileKind kind = FileKind::None;
+  };
+  std::map<int, ChannelFile> files_;
+  FileRef fileOn(int channel);
   FailurePath failures_;
   bool dirty_ = true;
 };

@@ -77,7 +77,7 @@ constexpr std::optional<char32_t> decodeUtf8(std::string_view s, std::size_t& po
 std::string& appendUtf8(std::string& out, char32_t cp);
 
 // CP852 bytes to UTF-8 (for messages outside the console, such as the farewell text).
-std::string toUtf8(std::string_view cp852);
+std::string toUtf8(std::string_view text);
 
 // UTF-8 to CP852; characters CP852 lacks become '?'.
 std::string fromUtf8(std::string_view utf8);
@@ -104,6 +104,7 @@ consteval std::size_t encodedLength(std::string_view utf8) {
 template <std::size_t M>
 struct Encoded {
   char bytes[M + 1]{};
+  // NOLINTNEXTLINE(bugprone-string-constructor): the empty literal has no bytes
   constexpr std::string_view view() const { return {bytes, M}; }
 };
 

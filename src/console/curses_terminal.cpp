@@ -187,10 +187,17 @@ void restoreAtExit() {
   }
 }
 
+// Whether tigetstr found the capability: it marks a capability that is not a
+// string with (char*)-1, which only a cast can name.
+bool present(const char* capability) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
 // Appends a terminfo string without its padding marks ($<5> and the like).
 void appendCapability(std::string& out, const char* name) {
   const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  if (!present(s)) return;
   for (; *s; ++s) {
     if (s[0] == '$' && s[1] == '<') {
       const char* close = std::strchr(s, '>');
@@ -326,9 +333,9 @@ struct CursesTerminal::State {
 
   // Whether row `row` of the model looks like a row of an erased window: all
   // blanks that putRow would write as blanks of pair 0.
-  bool erasedRow(int row, const Screen& screen) const {
+  bool erasedRow(int row, const Screen& grid) const {
     for (int c = 1; c <= Screen::kCols; ++c) {
-      const Cell& cell = screen.at(row, c);
+      const Cell& cell = grid.at(row, c);
       if (shown[cell.ch] != L' ') return false;
       if (colour && !(pair0Set && blankColour(cell.bg) == pair0)) return false;
     }
@@ -336,21 +343,21 @@ struct CursesTerminal::State {
   }
 
   // Writes row `row` of the model into stdscr, the whole row in one call.
-  void putRow(int row, const Screen& screen) {
+  void putRow(int row, const Screen& grid) {
     std::array<CellColour, Screen::kCols> colours{};
     std::array<bool, Screen::kCols> blank{};
     for (int c = 0; c < Screen::kCols; ++c) {
-      const Cell& cell = screen.at(row, c + 1);
+      const Cell& cell = grid.at(row, c + 1);
       blank[c] = shown[cell.ch] == L' ';
       colours[c] = blank[c] ? blankColour(cell.bg) : term::cellColour(cell.fg, cell.bg, sixteen);
     }
     if (colour) term::adoptShortGaps(colours, blank);
     std::array<cchar_t, Screen::kCols> out;
     for (int c = 0; c < Screen::kCols; ++c) {
-      const wchar_t ch = shown[screen.at(row, c + 1).ch];
+      const wchar_t ch = shown[grid.at(row, c + 1).ch];
       // Runs of the same character in the same colours (blanks, mostly) are
       // built once.
-      if (c > 0 && ch == shown[screen.at(row, c).ch] && colours[c] == colours[c - 1]) {
+      if (c > 0 && ch == shown[grid.at(row, c).ch] && colours[c] == colours[c - 1]) {
         out[c] = out[c - 1];
         continue;
       }
@@ -378,9 +385,9 @@ struct CursesTerminal::State {
 
   // Gives colour pair 0 the model's current colours. Cells drawn under the
   // old meaning would now show wrongly, so the whole screen is repainted.
-  void movePair0(const Screen& screen) {
+  void movePair0(const Screen& grid) {
     if (!pair0Movable) return;
-    CellColour want = term::cellColour(screen.fg(), screen.bg(), sixteen);
+    CellColour want = term::cellColour(grid.fg(), grid.bg(), sixteen);
     want.bold = false;
     if (pair0Set && want == pair0) return;
     if (assume_default_colors(want.fg, want.bg) != OK) {
@@ -442,7 +449,7 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
   // editors) would get the screens poured out as a stream of text.
   const bool known = s.screen != nullptr;
   const char* cup = known ? tigetstr("cup") : nullptr;
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+  if (!present(cup)) {
     if (known) {
       endwin();
       delscreen(s.screen);
@@ -477,14 +484,13 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
   // modified key sharing their sequence does not take it over.
   for (const term::KeyCap& cap : term::keyCaps()) {
     const char* sequence = tigetstr(cap.name);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+    if (!present(sequence)) continue;
     const int code = key_defined(sequence);
     if (code > 0) s.keys.try_emplace(code, cap.key);
   }
   s.keys.try_emplace(KEY_ENTER, Key::character(ctl::kEnter));
   s.keys.try_emplace(KEY_BACKSPACE, Key::character(ctl::kBackspace));
-  if (const char* mouse = tigetstr("kmous");
-      mouse != nullptr && mouse != reinterpret_cast<char*>(-1) && mouse[0] == '\033') {
+  if (const char* mouse = tigetstr("kmous"); present(mouse) && mouse[0] == '\033') {
     s.mouseIntro = mouse + 1;
   }
 

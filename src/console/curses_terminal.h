@@ -25,8 +25,8 @@ enum class StartFailure : std::uint8_t {
   InUse,  // a second CursesTerminal
 };
 struct StartError : std::runtime_error {
-  explicit StartError(StartFailure why, std::string term = {})
-      : std::runtime_error("the terminal cannot be used"), why(why), term(std::move(term)) {}
+  explicit StartError(StartFailure reason, std::string termName = {})
+      : std::runtime_error("the terminal cannot be used"), why(reason), term(std::move(termName)) {}
   StartFailure why;
   std::string term;  // the value of TERM
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "console/channels.h"
+#include "console/errno_codes.h"
 
 namespace plovenka {
 
@@ -17,36 +17,38 @@ namespace {
 // ENOENT is not in the table: whether it means a missing file or a missing
 // directory depends on the path (see failureCodeFor). EINTR never gets here;
 // the calls are repeated. Values the table lacks give 57, the device I/O error.
-constexpr std::array<std::pair<int, int>, 22> kErrnoCodes{{
+using enum FailureCode;
+
+constexpr std::array<std::pair<int, FailureCode>, 22> kErrnoCodes{{
     // A part of the path is not a directory.
-    {ENOTDIR, 76},
+    {ENOTDIR, PathNotFound},
     // Access refused: permissions, a read-only file system, a directory where
     // a file was wanted, a file in use by a running program.
-    {EACCES, 75},
-    {EPERM, 75},
-    {EROFS, 75},
-    {EISDIR, 75},
-    {ETXTBSY, 75},
-    {EBUSY, 75},
+    {EACCES, PathFileAccessError},
+    {EPERM, PathFileAccessError},
+    {EROFS, PathFileAccessError},
+    {EISDIR, PathFileAccessError},
+    {ETXTBSY, PathFileAccessError},
+    {EBUSY, PathFileAccessError},
     // Names the system cannot take.
-    {ENAMETOOLONG, 64},
-    {EINVAL, 64},
-    {ELOOP, 64},
-    {EILSEQ, 64},
+    {ENAMETOOLONG, BadFileName},
+    {EINVAL, BadFileName},
+    {ELOOP, BadFileName},
+    {EILSEQ, BadFileName},
     // The disk cannot take the write: full, over the quota, file too large.
-    {ENOSPC, 61},
-    {EDQUOT, 61},
-    {EFBIG, 61},
-    {EIO, 57},
-    {EMFILE, 67},
-    {ENFILE, 67},
-    {EEXIST, 58},
+    {ENOSPC, DiskFull},
+    {EDQUOT, DiskFull},
+    {EFBIG, DiskFull},
+    {EIO, DeviceIoError},
+    {EMFILE, TooManyFiles},
+    {ENFILE, TooManyFiles},
+    {EEXIST, FileAlreadyExists},
     // No device or medium behind the name: the disk is not ready.
-    {ENXIO, 71},
-    {ENODEV, 71},
-    {ENOMEDIUM, 71},
+    {ENXIO, DiskNotReady},
+    {ENODEV, DiskNotReady},
+    {ENOMEDIUM, DiskNotReady},
     // The kernel ran out of memory.
-    {ENOMEM, 7},
+    {ENOMEM, OutOfMemory},
 }};
 
 // Whether the directory part of `path` ("." when it has none) exists.
@@ -61,16 +63,16 @@ bool directoryExists(std::string_view path) {
 
 }  // namespace
 
-int failureCodeFor(int error, std::string_view path, FileMode mode) {
+FailureCode failureCodeFor(int error, std::string_view path, FileMode mode) {
   if (error == ENOENT) {
     // Output and append create the file, so a missing entry is a directory of the path.
-    if (mode != FileMode::Input) return 76;
-    return directoryExists(path) ? 53 : 76;
+    if (mode != FileMode::Input) return PathNotFound;
+    return directoryExists(path) ? FileNotFound : PathNotFound;
   }
   for (const auto& [value, code] : kErrnoCodes) {
     if (value == error) return code;
   }
-  return 57;
+  return DeviceIoError;
 }
 
 }  // namespace plovenka

@@ -7,55 +7,59 @@ namespace plovenka {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 20> kNames{{
-    {5, "illegal function call"},
-    {6, "overflow"},
-    {7, "out of memory"},
-    {11, "division by zero"},
-    {25, "device fault"},
-    {27, "out of paper"},
-    {52, "bad file name or number"},
-    {53, "file not found"},
-    {54, "bad file mode"},
-    {55, "file already open"},
-    {57, "device I/O error"},
-    {58, "file already exists"},
-    {61, "disk full"},
-    {62, "input past end of file"},
-    {64, "bad file name"},
-    {67, "too many files"},
-    {70, "permission denied"},
-    {71, "disk not ready"},
-    {75, "path/file access error"},
-    {76, "path not found"},
+using enum FailureCode;
+
+constexpr std::array<std::pair<FailureCode, std::string_view>, 21> kNames{{
+    {IllegalFunctionCall, "illegal function call"},
+    {Overflow, "overflow"},
+    {OutOfMemory, "out of memory"},
+    {DivisionByZero, "division by zero"},
+    {DeviceFault, "device fault"},
+    {OutOfPaper, "out of paper"},
+    {BadFileNameOrNumber, "bad file name or number"},
+    {FileNotFound, "file not found"},
+    {BadFileMode, "bad file mode"},
+    {FileAlreadyOpen, "file already open"},
+    {DeviceIoError, "device I/O error"},
+    {FileAlreadyExists, "file already exists"},
+    {DiskFull, "disk full"},
+    {InputPastEndOfFile, "input past end of file"},
+    {BadFileName, "bad file name"},
+    {TooManyFiles, "too many files"},
+    {PermissionDenied, "permission denied"},
+    {DiskNotReady, "disk not ready"},
+    {DiskMediaError, "disk-media error"},
+    {PathFileAccessError, "path/file access error"},
+    {PathNotFound, "path not found"},
 }};
+
+std::string described(FailureCode code) {
+  return "error " + std::to_string(number(code)) + " (" + std::string(failureName(code)) + ")";
+}
 
 }  // namespace
 
-std::string_view failureName(int code) {
+std::string_view failureName(FailureCode code) {
   for (const auto& [c, name] : kNames) {
     if (c == code) return name;
   }
   return "unknown error";
 }
 
-Answer FailurePath::ask(int code) {
-  if (active_ != 0 || !handler_) {
-    std::string text =
-        "Plovenka: error " + std::to_string(code) + " (" + std::string(failureName(code)) + ")";
-    if (active_ != 0) {
-      text += " while handling error " + std::to_string(active_) + " (" +
-              std::string(failureName(active_)) + ")";
-    }
-    active_ = 0;
+Answer FailurePath::ask(Failure& failure) {
+  if (handling_ || !handler_) {
+    std::string text = "Plovenka: " + described(failure.code);
+    if (handling_) text += " while handling " + described(active_);
+    handling_ = false;
     throw ProgramEnd{text + "; the program ends.\n"};
   }
-  active_ = code;
+  active_ = failure.code;
+  handling_ = true;
   struct Reset {
-    int& slot;
-    ~Reset() { slot = 0; }
-  } reset{active_};
-  return handler_(code);
+    bool& slot;
+    ~Reset() { slot = false; }
+  } reset{handling_};
+  return handler_(failure);
 }
 
 }  // namespace plovenka

@@ -292,7 +292,7 @@ float leadingNumber(std::string_view field) {
   scanNumber(r, s);
   if (s.kind == Scanned::Kind::None) return 0;
   float value = 0;
-  if (!nearestSingle(s, value)) throw Failure{6};
+  if (!nearestSingle(s, value)) throw Failure{FailureCode::Overflow};
   return value;
 }
 

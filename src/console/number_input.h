@@ -34,7 +34,7 @@ TextEntry readTextEntry(std::string_view line);
 
 // The number at the start of a file field, read by the number rules as far as
 // they go; the rest is ignored and a field without a number gives 0. Throws
-// Failure{6} when the number is beyond the single range.
+// Failure{FailureCode::Overflow} when the number is beyond the single range.
 float leadingNumber(std::string_view field);
 
 }  // namespace plovenka

@@ -92,7 +92,7 @@ void ScriptedTerminal::show(const Screen& screen) {
 std::optional<Key> ScriptedTerminal::readKey(bool wait) {
   for (;;) {
     if (script_.empty()) return Key::endOfInput();
-    Item item = std::move(script_.front());
+    Item item = script_.front();
     script_.pop_front();
     if (std::holds_alternative<Snap>(item)) {
       snapshots_.push_back(shown_.dump());

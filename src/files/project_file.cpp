@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
 #include "files/file_name_prompt.h"
+#include "input/measurements.h"
 
 namespace plovenka {
 
@@ -18,18 +20,15 @@ constexpr int kChannel = 1;
 
 // The lines of a project file, in order: the three inputs of steps 1 to 3,
 // the twenty measurements in the order step 4 asks for them, the body volume.
-constexpr std::array<float Projekt::*, 24> kPoleSouboru{
-    &Projekt::hmotnost,      &Projekt::gravitacniZrychleni, &Projekt::hustotaVody,
-    &Projekt::delkaHlavy,    &Projekt::sirkaHlavy,          &Projekt::vyskaHlavy,
-    &Projekt::prumerKrku,    &Projekt::vyskaKrku,           &Projekt::vyskaTela,
-    &Projekt::sirkaTela,     &Projekt::hloubkaTela,         &Projekt::prumerRukyMax,
-    &Projekt::prumerRukyMin, &Projekt::delkaRuky,           &Projekt::delkaDlane,
-    &Projekt::sirkaDlane,    &Projekt::vyskaDlane,          &Projekt::prumerNohyMax,
-    &Projekt::prumerNohyMin, &Projekt::delkaNohy,           &Projekt::delkaChodidla,
-    &Projekt::sirkaChodidla, &Projekt::vyskaChodidla,       &Projekt::objemCloveka,
-};
 constexpr std::size_t kPrvniMira = 3;  // lines 4 to 23 hold the measurements
-constexpr std::size_t kPocetMer = 20;
+constexpr std::array<float Projekt::*, 24> poleSouboru() {
+  std::array<float Projekt::*, 24> pole{&Projekt::hmotnost, &Projekt::gravitacniZrychleni,
+                                        &Projekt::hustotaVody};
+  for (std::size_t i = 0; i < kPocetMer; ++i) pole[kPrvniMira + i] = kMeasurements[i].field;
+  pole[kPrvniMira + kPocetMer] = &Projekt::objemCloveka;
+  return pole;
+}
+constexpr auto kPoleSouboru = poleSouboru();
 
 constexpr std::string_view kNazevProjektu = "Zadejte název souboru projektu (BEZ přípony)"_cp;
 
@@ -49,11 +48,6 @@ constexpr std::array<Volba, 6> kOdpovedi{{
     {"n"_cp, Odpoved::Ne},
     {"N"_cp, Odpoved::Ne},
 }};
-
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
-}
 
 // Asks until the answer is one of the table's; every wrong answer starts the
 // dialog again from its first log line and a cleared screen.
@@ -76,7 +70,9 @@ Odpoved otazkaUlozit(App& app) {
 void zapsatSoubor(App& app) {
   Projekt& p = app.projekt;
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
-  app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output);
+  // A skipped open skips the rest of the file; the close says it was not written.
+  static_cast<void>(
+      app.con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Project));
   app.log.line("Začátek - Zapisování do souboru "_cp, p.nazevSouboru);
   for (float Projekt::*field : kPoleSouboru) {
     app.con.printNumber(kChannel, p.*field);
@@ -134,10 +130,10 @@ void NacistZeSouboru(App& app) {
   p.nazevSouboru += ".swi"_cp;
 
   app.log.line("Otevírání souboru "_cp, p.nazevSouboru);
-  app.con.openFile(p.nazevSouboru, kChannel, FileMode::Input);
+  static_cast<void>(app.con.openFile(p.nazevSouboru, kChannel, FileMode::Input, FileKind::Project));
   app.log.line("Začátek - Čtení ze souboru "_cp, p.nazevSouboru);
   for (float Projekt::*field : kPoleSouboru) {
-    app.con.readNumberField(kChannel, p.*field);
+    static_cast<void>(app.con.readNumberField(kChannel, p.*field));  // skipped: the value stays
     app.log.line(p.*field);
   }
   obnovitVlastniObjem(p);

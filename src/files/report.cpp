@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
+#include "calc/vypocet.h"
 #include "calc/zaokrouhleni.h"
 #include "console/arithmetic.h"
 #include "console/channels.h"
 #include "files/file_name_prompt.h"
+#include "input/measurements.h"
 
 namespace plovenka {
 
 namespace {
 
 constexpr int kChannel = 1;
-
-// The circle constant of the calculation, as the single it stores.
-constexpr float kKonstantaPi = 3.141593f;
 
 constexpr std::string_view kNadpis = "Protokol o plavání člověka"_cp;
 
@@ -32,7 +32,7 @@ constexpr std::string_view kNadpis = "Protokol o plavání člověka"_cp;
 // program's and the file channel converts them; the mark and the letters that
 // CP852 lacks are UTF-8 pieces of their own.
 constexpr std::string_view kZnackaUtf8 = "\uFEFF";
-constexpr std::string_view kPi = "π";
+constexpr std::string_view kPismenoPi = "π";
 
 // One item of a report line.
 enum class Slot : std::uint8_t {
@@ -95,38 +95,8 @@ constexpr std::array<Line, 9> kHlavicka{{
     {T("<table border=\"1\" width=\"75%\">"_cp)},
 }};
 
-struct Mira {
-  std::string_view label;
-  std::string_view end;  // a few label cells end with a blank before "</td>"
-  float Projekt::*field;
-};
-
 constexpr std::string_view kKonecBunky = "</td>"_cp;
 constexpr std::string_view kMezeraKonecBunky = " </td>"_cp;
-
-// Lines 10 to 89, four for each measurement, in the order step 4 asks for them.
-constexpr std::array<Mira, 20> kMery{{
-    {"Délka hlavy"_cp, kKonecBunky, &Projekt::delkaHlavy},
-    {"Šířka hlavy"_cp, kKonecBunky, &Projekt::sirkaHlavy},
-    {"Výška hlavy"_cp, kKonecBunky, &Projekt::vyskaHlavy},
-    {"Průměr krku"_cp, kKonecBunky, &Projekt::prumerKrku},
-    {"Výška krku"_cp, kKonecBunky, &Projekt::vyskaKrku},
-    {"Výška těla (od konce krku k rozkroku)"_cp, kKonecBunky, &Projekt::vyskaTela},
-    {"Šířka těla"_cp, kKonecBunky, &Projekt::sirkaTela},
-    {"Hloubka těla"_cp, kKonecBunky, &Projekt::hloubkaTela},
-    {"Největší rozměr průměru ruky"_cp, kMezeraKonecBunky, &Projekt::prumerRukyMax},
-    {"Nejmenší rozměr průměru ruky"_cp, kKonecBunky, &Projekt::prumerRukyMin},
-    {"Délka ruky (od ramene k dlani)"_cp, kMezeraKonecBunky, &Projekt::delkaRuky},
-    {"Délka dlaně"_cp, kKonecBunky, &Projekt::delkaDlane},
-    {"Šířka dlaně"_cp, kKonecBunky, &Projekt::sirkaDlane},
-    {"Výška dlaně"_cp, kMezeraKonecBunky, &Projekt::vyskaDlane},
-    {"Největší rozměr průměru nohy"_cp, kKonecBunky, &Projekt::prumerNohyMax},
-    {"Nejmenší rozměr průměru nohy"_cp, kKonecBunky, &Projekt::prumerNohyMin},
-    {"Délka nohy (od rozkroku do chodidla, včetně kotníku)"_cp, kKonecBunky, &Projekt::delkaNohy},
-    {"Délka chodidla"_cp, kKonecBunky, &Projekt::delkaChodidla},
-    {"Šířka chodidla"_cp, kKonecBunky, &Projekt::sirkaChodidla},
-    {"Výška chodidla (ke kotníku)"_cp, kKonecBunky, &Projekt::vyskaChodidla},
-}};
 
 // Lines 90 to 175.
 constexpr std::array<Line, 86> kZaver{{
@@ -134,7 +104,7 @@ constexpr std::array<Line, 86> kZaver{{
     {T("<h3>Fyzikální konstanty použité při výpočtech</h3>"_cp)},
     {T("<table border=\"1\" width=\"50%\">"_cp)},
     {T("<tr>"_cp)},
-    {T("<td>Konstanta <font face=\"symbol\">"_cp), U(kPi), T("</font></td>"_cp)},
+    {T("<td>Konstanta <font face=\"symbol\">"_cp), U(kPismenoPi), T("</font></td>"_cp)},
     {T("<td>"_cp), S(Slot::Pi), T("</td>"_cp)},
     {T("</tr>"_cp)},
     {T("<tr>"_cp)},
@@ -225,7 +195,7 @@ constexpr std::array<Line, 86> kZaver{{
 
 // clang-format on
 
-constexpr std::size_t kPocetRadku = kHlavicka.size() + 4 * kMery.size() + kZaver.size();
+constexpr std::size_t kPocetRadku = kHlavicka.size() + 4 * kMeasurements.size() + kZaver.size();
 static_assert(kPocetRadku == 175);
 
 // The whole document: the head, four lines per measurement, the rest.
@@ -233,9 +203,11 @@ constexpr std::array<Line, kPocetRadku> sestavitDokument() {
   std::array<Line, kPocetRadku> dokument{};
   std::size_t n = 0;
   for (const Line& radek : kHlavicka) dokument[n++] = radek;
-  for (const Mira& mira : kMery) {
+  // Lines 10 to 89, four for each measurement.
+  for (const Measurement& mira : kMeasurements) {
     dokument[n++] = Line{T("<tr>"_cp)};
-    dokument[n++] = Line{T("<td>"_cp), T(mira.label), T(mira.end)};
+    dokument[n++] = Line{T("<td>"_cp), T(mira.reportLabel),
+                         T(mira.reportLabelBlank ? kMezeraKonecBunky : kKonecBunky)};
     dokument[n++] = Line{T("<td>"_cp), C(mira.field), T("cm</td>"_cp)};
     dokument[n++] = Line{T("</tr>"_cp)};
   }
@@ -316,11 +288,6 @@ constexpr StoredDocument<Pieces, Bytes> ulozitDokument() {
 
 constexpr auto kDokument = ulozitDokument<storedPieces(), storedBytes()>();
 
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
-}
-
 // Writes one item of the document; Slot::None ends the line.
 void napsatPolozku(App& app, const StoredPiece& piece) {
   Console& con = app.con;
@@ -349,7 +316,7 @@ void napsatPolozku(App& app, const StoredPiece& piece) {
       break;
     }
     case Slot::Pi:
-      con.printNumber(kChannel, kKonstantaPi);
+      con.printNumber(kChannel, kPi);
       break;
     case Slot::Zone:
       con.printZone(kChannel);
@@ -436,7 +403,8 @@ void Protokol(App& app) {
   line(app, std::string("Vytváření protokolu"_cp) + " " + p.nazevSouboru);
 
   app.log.line("Vytváření souboru "_cp, p.nazevSouboru);
-  con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileEncoding::Utf8);
+  static_cast<void>(con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Report,
+                                 FileEncoding::Utf8));
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
   for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
   const bool zapsan = con.closeFile(kChannel);
@@ -448,7 +416,10 @@ void Protokol(App& app) {
   // older file of that name, or none.
   if (zapsan) {
     const char* browser = std::getenv("BROWSER");
-    con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru));
+    // The outcome of the viewer is not examined, and a viewer that cannot be
+    // started was reported to the user already.
+    static_cast<void>(
+        con.runCommand(viewerCommand(browser != nullptr ? browser : "", p.nazevSouboru)));
   }
   app.log.line("Konec - ukládání do souboru "_cp, p.nazevSouboru);
 }

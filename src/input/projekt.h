@@ -8,8 +8,8 @@
 
 namespace plovenka {
 
-struct Projekt {
-  float barvaTextu = 0;  // normal text colour of the console
+// The data of one calculation: what each pass of the main menu clears.
+struct Promenne {
   // Body measurements in metres.
   float vyskaHlavy = 0;
   float delkaHlavy = 0;
@@ -50,9 +50,6 @@ struct Projekt {
   float vyskaCloveka = 0;
   float hustotaCloveka = 0;
   float zaokrouhlovana = 0;  // in and out of the rounding procedure
-  float zaloha = 0;          // setting: saving also writes a backup copy
-  std::string zalozniNazev;  // project name without extension, for the backup name
-  float mazatLog = 0;        // setting: delete the run log at the normal end
   float hustotaVody = 0;
   float hmotnost = 0;
   float gravitacniZrychleni = 0;
@@ -60,6 +57,15 @@ struct Projekt {
   float silaVztlakova = 0;
   float rozdilSil = 0;
   std::string verdikt;
+};
+
+// The record: the data of the calculation, and the settings, working strings
+// and verdict colours that live beside it for the whole run.
+struct Projekt : Promenne {
+  float barvaTextu = 0;      // normal text colour of the console
+  float zaloha = 0;          // setting: saving also writes a backup copy
+  std::string zalozniNazev;  // project name without extension, for the backup name
+  float mazatLog = 0;        // setting: delete the run log at the normal end
   std::string nazevSouboru;  // the file of the current file operation
   std::string cestaTmp;      // run-log directory, ending in "\" when set
   float barvaVerdiktuKod = 0;

@@ -3,8 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
 #include "input/step_menu.h"
@@ -14,7 +16,8 @@ namespace plovenka {
 namespace {
 
 // A preset value of a step menu: the text shown after "n - ", the value
-// stored (the single nearest to the decimal) and the run-log line.
+// stored (the single nearest to the decimal), the run-log line, and whether
+// an empty row follows the item.
 struct Preset {
   std::string_view menuText;
   float value;
@@ -41,36 +44,91 @@ constexpr Preset kHustotyVody[] = {
     {"1105,34 [kg.m-3] (těžká)"_cp, 1105.34f, "Nastavení hustoty vody - 1105,34"_cp, true},
 };
 
-// Draws a preset menu below the heading: the presets, then "Vlastní..." and
-// "Konec" numbered after them; returns the choice.
-std::string presetMenu(App& app, std::string_view heading, std::span<const Preset> presets) {
-  stepHeading(app, heading);
-  int number = 0;
-  for (const Preset& preset : presets) {
-    menuItem(app, ++number, preset.menuText);
-    if (preset.emptyLineAfter) emptyLine(app);
+// A step that offers preset values, an own value and the end.
+struct PresetStep {
+  float Projekt::*field;
+  std::string_view procedureLog;  // the procedure's entry line
+  bool entryEveryPass;            // a wrong choice starts again with the entry line
+  std::string_view startLog;      // written after the wallpaper; empty: none
+  std::string_view heading;
+  std::span<const Preset> presets;
+  std::string_view ownPrompt;
+  std::string_view ownLog;  // followed by the value typed
+  std::string_view endLog;
+  std::string_view wrongLog;
+};
+
+constexpr PresetStep kKrokGravitace{
+    &Projekt::gravitacniZrychleni,
+    "Procedura - Gravitační zrychlení"_cp,
+    false,
+    {},
+    "2. krok: Gravitační síla - Gravitační zrychlení"_cp,
+    kGravitace,
+    "Zadejte vlastní hodnotu gravitačního zrychlení [m.s-2]"_cp,
+    "Nastavení gravitačního zrychlení - Vlastní: "_cp,
+    "Nastavení gravitačního zrychlení - Konec aplikace"_cp,
+    "Nastavení gravitačního zrychlení - Špatná volba"_cp,
+};
+
+constexpr PresetStep kKrokHustoty{
+    &Projekt::hustotaVody,
+    "Procedura - hustotakapaliny"_cp,
+    true,
+    "Začátek - Nastavení hustoty kapaliny"_cp,
+    "3. krok: Archimedův zákon - Hustota vody"_cp,
+    kHustotyVody,
+    "Zadejte vlastní hodnotu hustoty vody [kg.m-3]"_cp,
+    "Nastavení hustoty vody - Vlastní: "_cp,
+    "Nastavení hustoty vody - Konec aplikace"_cp,
+    "Nastavení hustoty vody - Špatná volba"_cp,
+};
+
+// What an item of a preset menu does: store a preset, ask for an own value, or end.
+struct StepAction {
+  enum class Kind { Preset, Own, End } kind;
+  float value = 0;
+};
+
+// The menu of a step: its presets, then "Vlastní..." and "Konec".
+std::vector<MenuItem<StepAction>> stepMenu(const PresetStep& step) {
+  std::vector<MenuItem<StepAction>> items;
+  for (const Preset& preset : step.presets) {
+    items.push_back({preset.menuText,
+                     {},
+                     preset.emptyLineAfter,
+                     preset.logLine,
+                     {StepAction::Kind::Preset, preset.value}});
   }
-  menuItem(app, ++number, texts::kVlastni, "..."_cp);
-  emptyLine(app);
-  menuItem(app, ++number, texts::kKonec);
-  emptyLine(app);
-  return readChoice(app);
+  items.push_back({texts::kVlastni, "..."_cp, true, {}, {StepAction::Kind::Own}});
+  items.push_back({texts::kKonec, {}, true, step.endLog, {StepAction::Kind::End}});
+  return items;
 }
 
-// The preset that `choice` picks, or null.
-const Preset* chosenPreset(const std::string& choice, std::span<const Preset> presets) {
-  for (std::size_t i = 0; i < presets.size(); ++i) {
-    if (choice == choiceText(static_cast<int>(i) + 1)) return &presets[i];
+void presetStep(App& app, const PresetStep& step) {
+  float& field = app.projekt.*step.field;
+  const auto items = stepMenu(step);
+  app.log.line(step.procedureLog);
+  for (bool first = true;; first = false) {  // a wrong choice redraws from the wallpaper on
+    if (!first && step.entryEveryPass) app.log.line(step.procedureLog);
+    Tapeta(app);
+    if (!step.startLog.empty()) app.log.line(step.startLog);
+    stepHeading(app, step.heading);
+    const auto action = chooseFrom<StepAction>(app, items, stepPrompt(step.wrongLog));
+    if (!action) continue;
+    switch (action->kind) {
+      case StepAction::Kind::Preset:
+        field = action->value;
+        return;
+      case StepAction::Kind::Own:
+        print(app, step.ownPrompt);
+        field = app.con.inputNumber({});
+        app.log.line(step.ownLog, field);
+        return;
+      case StepAction::Kind::End:
+        Konec(app);
+    }
   }
-  return nullptr;
-}
-
-std::string ownChoice(std::span<const Preset> presets) {
-  return choiceText(static_cast<int>(presets.size()) + 1);
-}
-
-std::string endChoice(std::span<const Preset> presets) {
-  return choiceText(static_cast<int>(presets.size()) + 2);
 }
 
 }  // namespace
@@ -80,62 +138,17 @@ void HmotnostCloveka(App& app) {
   app.log.line("Procedura - Hmotnost člověka"_cp);
   Tapeta(app);
   stepHeading(app, "1. krok: Gravitační síla - Hmotnost človeka"_cp);
-  app.con.printText(kConsole, "Zadejte Vaší hmotnost [kg]"_cp);
+  print(app, "Zadejte Vaší hmotnost [kg]"_cp);
   p.hmotnost = app.con.inputNumber({});
   app.log.line("Nastavení hmotnosti ="_cp, p.hmotnost);
 }
 
 void GravitacniZrychleni(App& app) {
-  Projekt& p = app.projekt;
-  app.log.line("Procedura - Gravitační zrychlení"_cp);
-  for (;;) {  // a wrong choice redraws from the wallpaper on
-    Tapeta(app);
-    const std::string choice =
-        presetMenu(app, "2. krok: Gravitační síla - Gravitační zrychlení"_cp, kGravitace);
-    if (const Preset* preset = chosenPreset(choice, kGravitace)) {
-      app.log.line(preset->logLine);
-      p.gravitacniZrychleni = preset->value;
-      return;
-    }
-    if (choice == ownChoice(kGravitace)) {
-      app.con.printText(kConsole, "Zadejte vlastní hodnotu gravitačního zrychlení [m.s-2]"_cp);
-      p.gravitacniZrychleni = app.con.inputNumber({});
-      app.log.line("Nastavení gravitačního zrychlení - Vlastní: "_cp, p.gravitacniZrychleni);
-      return;
-    }
-    if (choice == endChoice(kGravitace)) {
-      app.log.line("Nastavení gravitačního zrychlení - Konec aplikace"_cp);
-      Konec(app);
-    }
-    app.log.line("Nastavení gravitačního zrychlení - Špatná volba"_cp);
-  }
+  presetStep(app, kKrokGravitace);
 }
 
 void HustotaKapaliny(App& app) {
-  Projekt& p = app.projekt;
-  for (;;) {  // a wrong choice starts again with the procedure's own lines
-    app.log.line("Procedura - hustotakapaliny"_cp);
-    Tapeta(app);
-    app.log.line("Začátek - Nastavení hustoty kapaliny"_cp);
-    const std::string choice =
-        presetMenu(app, "3. krok: Archimedův zákon - Hustota vody"_cp, kHustotyVody);
-    if (const Preset* preset = chosenPreset(choice, kHustotyVody)) {
-      p.hustotaVody = preset->value;
-      app.log.line(preset->logLine);
-      return;
-    }
-    if (choice == ownChoice(kHustotyVody)) {
-      app.con.printText(kConsole, "Zadejte vlastní hodnotu hustoty vody [kg.m-3]"_cp);
-      p.hustotaVody = app.con.inputNumber({});
-      app.log.line("Nastavení hustoty vody - Vlastní: "_cp, p.hustotaVody);
-      return;
-    }
-    if (choice == endChoice(kHustotyVody)) {
-      app.log.line("Nastavení hustoty vody - Konec aplikace"_cp);
-      Konec(app);
-    }
-    app.log.line("Nastavení hustoty vody - Špatná volba"_cp);
-  }
+  presetStep(app, kKrokHustoty);
 }
 
 }  // namespace plovenka

@@ -73,7 +73,7 @@ TEST(ErrorHandlerRun, ARunLogThatCannotBeOpenedAndIsSkippedLeavesTheRunWithoutAL
 // but into /sys, so that is where a run as root looks.
 std::string unwritableDirectory(WorkingDirectory& dir) {
   if (geteuid() != 0) {
-    const std::string path = dir.path() + "/ro";
+    std::string path = dir.path() + "/ro";
     mkdir(path.c_str(), 0500);
     return path;
   }
@@ -103,6 +103,10 @@ struct Injected {
   std::string newName = "x.swi";
 };
 
+void PrintTo(const Injected& c, std::ostream* out) {
+  *out << "code " << c.code << ", keys " << c.keys;
+}
+
 class ErrorHandlerCodes : public ::testing::TestWithParam<Injected> {};
 
 TEST_P(ErrorHandlerCodes, MessageBranchAndAnswer) {
@@ -115,10 +119,10 @@ TEST_P(ErrorHandlerCodes, MessageBranchAndAnswer) {
   projekt.nazevSouboru = "x.swi";
   projekt.cestaTmp = "C:\\TEMP\\";
   app.log.open(std::string("plovenka.log"));
-  projekt.nazevSouboru = "x.swi";
-  EXPECT_EQ(ChybovaObsluha(app, c.code), c.answer);
+  Failure failure{static_cast<FailureCode>(c.code), "x.swi", FileKind::Project};
+  EXPECT_EQ(ChybovaObsluha(app, failure), c.answer);
   EXPECT_EQ(cp852::toUtf8(console.screenText()), c.screen);
-  EXPECT_EQ(projekt.nazevSouboru, c.newName);
+  EXPECT_EQ(failure.file, c.newName);
   const auto log = linesOf(readFile("plovenka.log"));
   if (c.logged) {
     expectLines(log, {"Nastala chyba: " + std::to_string(c.code) + " "});
@@ -178,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         Injected{5, "9<Enter>1<Enter>",
                  kUnknown5 + kRetryMenu + "Volba? 9\n" + kUnknown5 + kRetryMenu + "Volba? 1\n",
                  Answer::Retry}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+    [](const auto& test) { return "Code" + std::to_string(test.param.code); });
 
 TEST(ErrorHandler, EndOfProgramChoiceEndsWithoutTouchingTheRunLog) {
   WorkingDirectory dir;
@@ -186,7 +190,11 @@ TEST(ErrorHandler, EndOfProgramChoiceEndsWithoutTouchingTheRunLog) {
   Console console(terminal, testClock);
   Projekt projekt;
   App app(console, projekt);
-  EXPECT_THROW(ChybovaObsluha(app, 7), ProgramEnd);
+  app.log.open("plovenka.log");
+  Failure failure{FailureCode::OutOfMemory};
+  EXPECT_THROW(ChybovaObsluha(app, failure), ProgramEnd);
+  console.closeAllFiles();
+  EXPECT_EQ(readFile("plovenka.log"), "");
 }
 
 TEST(ErrorHandler, FailureWhileTheHandlerRunsEndsWithAnEnglishMessage) {
@@ -196,10 +204,11 @@ TEST(ErrorHandler, FailureWhileTheHandlerRunsEndsWithAnEnglishMessage) {
   Console console(terminal, testClock);
   Projekt projekt;
   App app(console, projekt);
-  console.failures().install([&app](int code) { return ChybovaObsluha(app, code); });
+  console.failures().install([&app](Failure& failure) { return ChybovaObsluha(app, failure); });
   projekt.nazevSouboru = "chybí.swi";
   try {
-    console.openFile(projekt.nazevSouboru, 1, FileMode::Input);
+    static_cast<void>(
+        console.openFile(projekt.nazevSouboru, 1, FileMode::Input, FileKind::Project));
     FAIL() << "the program did not end";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.farewell,

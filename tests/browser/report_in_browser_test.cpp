@@ -288,7 +288,7 @@ TEST_P(ReportInBrowser, ShowsTheCzechLinesAndTheVerdictInItsColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, ReportInBrowser, ::testing::ValuesIn(kReports),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace plovenka::testing

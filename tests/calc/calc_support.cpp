@@ -7,8 +7,8 @@
 namespace plovenka::testing {
 
 CalcRun::CalcRun(std::string_view keys) : run(keys) {
-  run.console.failures().install([this](int code) {
-    codes.push_back(code);
+  run.console.failures().install([this](Failure& failure) {
+    codes.push_back(number(failure.code));
     return Answer::Skip;
   });
   p.barvaTextu = 7;

@@ -261,7 +261,7 @@ class RecordMaker {
   explicit RecordMaker(std::uint64_t seed) : rng_(seed) {}
 
   void fill(Projekt& p) {
-    const int profile = pick(10);  // 0..5 realistic, 6..8 wide, 9 any single
+    const auto profile = pick(10);  // 0..5 realistic, 6..8 wide, 9 any single
     auto value = [&](float realistic) {
       if (profile < 6) return pick(50) == 0 ? 0.0f : realistic;
       if (profile < 9) return wide();
@@ -272,7 +272,7 @@ class RecordMaker {
     }
     p.hmotnost = value(static_cast<float>(pick(2000)) / 10);
     p.gravitacniZrychleni = value(static_cast<float>(pick(3000)) / 100);
-    p.hustotaVody = value(static_cast<float>(800 + pick(4000) / 10.0));
+    p.hustotaVody = value(static_cast<float>(800 + static_cast<double>(pick(4000)) / 10.0));
     p.vlastniObjem = static_cast<float>(pick(2));
     p.objemCloveka = value(static_cast<float>(pick(200000)) / 1e6f);
     // Results of an earlier pass, so that a skipped store shows.
@@ -384,7 +384,8 @@ TEST(VypocetProperty, ExtendedPrecisionRoundsTwiceAtConstructedMidpoints) {
          p.sirkaDlane = 4097, p.delkaDlane = 1, p.vyskaDlane = 4097;
          p.prumerRukyMax = p.prumerRukyMin = 0x1p-20f, p.delkaRuky = 0x1p-20f;
        },
-       &Projekt::objemRuky, 16785408, " [objemRuky 0x1.002p+24, exactly rounded 0x1.002002p+24]"},
+       &Projekt::objemRuky, 16785408.0f,
+       " [objemRuky 0x1.002p+24, exactly rounded 0x1.002002p+24]"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.departure);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+
 #include "console/scripted_terminal.h"
 
 namespace plovenka {
@@ -16,8 +19,8 @@ struct ConsoleFixture : ::testing::Test {
   std::vector<int> codes;
 
   void SetUp() override {
-    con.failures().install([this](int code) {
-      codes.push_back(code);
+    con.failures().install([this](Failure& failure) {
+      codes.push_back(number(failure.code));
       return Answer::Skip;
     });
   }
@@ -78,6 +81,25 @@ struct EditCase {
   std::string shown = text;  // what stays on the row after "? "
 };
 
+// A case by its keys, for the test lists: "abc<Left>X" is abcLeftX.
+std::string keysName(const std::string& keys) {
+  std::string name;
+  for (char c : keys) {
+    if (c == ' ') {
+      name += "Space";
+    } else if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (c == '-') {
+      name += '_';
+    }
+  }
+  return name;
+}
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.keys;
+}
+
 class LineEditing : public ConsoleFixture, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(LineEditing, KeysGiveTheLine) {
@@ -97,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"ab<Home><Ins>X<Ins>Y", "XYb"},
                       EditCase{"<BS><Del><Left>a<Right><Right>b", "ab"},
                       EditCase{"<F1><Up><Down>ok", "ok"}, EditCase{"  1  ", "1", "  1"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return keysName(test.param.keys); });
 
 TEST_F(ConsoleFixture, EditingAWrappedLineRedrawsItsTail) {
   con.printText(kConsole, std::string(70, '-'));

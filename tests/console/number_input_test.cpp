@@ -186,7 +186,7 @@ void expectReadsBackAsShown(float value) {
 TEST(NumberEntry, EveryNumberTextReadsBackAsTheNumberItShows) {
   std::mt19937 random(852);
   for (int i = 0; i < 200000; ++i) {
-    const std::uint32_t bits = random();
+    const auto bits = static_cast<std::uint32_t>(random());
     float value;
     std::memcpy(&value, &bits, sizeof value);
     if (std::isfinite(value)) expectReadsBackAsShown(value);
@@ -260,7 +260,7 @@ TEST(LeadingNumber, BeyondTheSingleRangeFailsWithCode6) {
       leadingNumber(field);
       ADD_FAILURE() << field << " did not fail";
     } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code, 6) << field;
+      EXPECT_EQ(failure.code, FailureCode::Overflow) << field;
     }
   }
 }

@@ -89,13 +89,14 @@ Exact exactDigits(float value) {
   // The top limb without its leading zeros, then whole limbs of nine digits.
   char top[10];
   int topLen = 0;
-  for (std::uint32_t v = n.limb[n.size - 1]; v != 0; v /= 10) top[topLen++] = '0' + v % 10;
+  for (std::uint32_t v = n.limb[n.size - 1]; v != 0; v /= 10)
+    top[topLen++] = static_cast<char>('0' + v % 10);
   for (int i = topLen - 1; i >= 0; --i) x.digits[x.count++] = top[i];
   int limb = n.size - 2;
   for (; limb >= 0 && x.count < 19; --limb) {
     std::uint32_t v = n.limb[limb];
     for (int i = 8; i >= 0; --i) {
-      x.digits[x.count + i] = '0' + v % 10;
+      x.digits[x.count + i] = static_cast<char>('0' + v % 10);
       v /= 10;
     }
     x.count += 9;

@@ -13,10 +13,10 @@ namespace plovenka::e2e {
 
 namespace {
 
-const std::set<std::string> kStepVerbs = {
-    "screen", "wait",   "keys",  "resize", "signal",  "close",   "exit",
-    "killed", "sane",   "log",   "file",   "same",    "missing", "settle",
-    "opened", "unread", "files", "stopped", "fg",     "scribble"};
+const std::set<std::string> kStepVerbs = {"screen", "wait",  "keys",    "resize", "signal",
+                                          "close",  "exit",  "killed",  "sane",   "log",
+                                          "file",   "same",  "missing", "settle", "opened",
+                                          "unread", "files", "stopped", "fg",     "scribble"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');
@@ -75,7 +75,10 @@ Case readCase(const std::string& path) {
     if (line[0] == '#') continue;
     auto [verb, arg] = splitFirst(line);
     auto fail = [&](const std::string& why) {
-      throw std::runtime_error(path + ":" + std::to_string(number) + ": " + why);
+      std::string message = path;
+      message += ":" + std::to_string(number) + ": ";
+      message += why;
+      throw std::runtime_error(message);
     };
     if (kStepVerbs.count(verb)) {
       c.steps.push_back(Step{verb, arg, number});

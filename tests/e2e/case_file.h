@@ -98,7 +98,7 @@ struct Case {
   std::vector<std::pair<std::string, unsigned long long>> limits;
   std::string variable;             // "$NAME" of `vary`
   std::vector<std::string> values;  // its values; empty: one run
-  std::string faults;  // empty: none
+  std::string faults;               // empty: none
   std::vector<Step> steps;
 };
 

@@ -113,8 +113,11 @@ std::string lineDiff(const std::string& want, const std::string& got) {
     ++number;
     if (!moreW) w = "<none>";
     if (!moreG) g = "<none>";
-    if (w != g)
-      diff += "line " + std::to_string(number) + "\n  want: " + w + "\n  got:  " + g + "\n";
+    if (w != g) {
+      diff += "line " + std::to_string(number) + "\n  want: ";
+      diff += w + "\n  got:  ";
+      diff += g + "\n";
+    }
   }
   return diff;
 }
@@ -257,8 +260,8 @@ class CaseRun {
     options.env = c.env;
     options.separateInput = c.separateInput;
     options.boldIsBright = kind_.colours < 16;
-    for (const auto& [name, value] : c.limits) {
-      options.limits.emplace_back(name == "fsize" ? RLIMIT_FSIZE : RLIMIT_AS, value);
+    for (const auto& [name, limit] : c.limits) {
+      options.limits.emplace_back(name == "fsize" ? RLIMIT_FSIZE : RLIMIT_AS, limit);
     }
     if (c.browser) {
       dir_.write("browser.sh", c.browserReads ? kReadingBrowserScript : kBrowserScript);

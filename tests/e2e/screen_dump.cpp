@@ -136,8 +136,11 @@ std::string difference(const Picture& wanted, const Picture& shown) {
   for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
     const std::string w = i < a.size() ? a[i] : "<none>";
     const std::string g = i < b.size() ? b[i] : "<none>";
-    if (w != g)
-      diff += "dump line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  " + g + "\n";
+    if (w != g) {
+      diff += "dump line " + std::to_string(i + 1) + "\n  want: ";
+      diff += w + "\n  got:  ";
+      diff += g + "\n";
+    }
   }
   return diff;
 }

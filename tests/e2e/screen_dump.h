@@ -18,7 +18,7 @@ struct Picture {
 };
 
 // Throws std::runtime_error on a malformed dump.
-Picture parseDump(const std::string& dump);
+Picture parseDump(const std::string& text);
 Picture pictureOf(const PtySession& session);
 std::string dump(const Picture& picture);
 

@@ -50,6 +50,8 @@ TerminalKind load(const std::string& name) {
   kind.colours = tigetnum(const_cast<char*>("colors"));
   for (const char* cap : kCapabilities) {
     const char* value = tigetstr(const_cast<char*>(cap));
+    // tigetstr marks a capability that is not a string with (char*)-1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (value != nullptr && value != reinterpret_cast<char*>(-1)) kind.strings[cap] = value;
   }
   del_curterm(cur_term);
@@ -88,7 +90,7 @@ std::string namedKey(std::string_view name, const TerminalKind& kind) {
     capability = key.capability;
   }
   if (capability.empty()) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
-  const std::string bytes = kind.get(capability);
+  std::string bytes = kind.get(capability);
   if (bytes.empty())
     throw std::invalid_argument(kind.name + " sends nothing for <" + std::string(name) + ">");
   return bytes;

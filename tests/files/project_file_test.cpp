@@ -84,6 +84,7 @@ std::vector<std::string> openDialog(const std::string& name) {
 
 std::vector<std::string> valueTexts(const Projekt& p) {
   std::vector<std::string> texts;
+  texts.reserve(kLines.size());
   for (auto field : kLines) texts.push_back(numberText(p.*field));
   return texts;
 }

@@ -14,7 +14,7 @@ namespace {
 // the run log open, and the given keys waiting.
 struct Steps : ProgramRun {
   explicit Steps(std::string_view keys) : ProgramRun(keys) {
-    console.failures().install([](int code) -> Answer { throw Failure{code}; });
+    console.failures().install([](Failure& failure) -> Answer { throw failure; });
     app.log.open("plovenka.log");
   }
 };

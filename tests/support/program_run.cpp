@@ -123,8 +123,10 @@ void expectGolden(const std::string& dump, const std::string& path) {
   for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
     const std::string g = i < got.size() ? got[i] : "<none>";
     const std::string w = i < want.size() ? want[i] : "<none>";
-    if (g != w)
-      diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  " + g + "\n";
+    if (g != w) {
+      diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  ";
+      diff += g + "\n";
+    }
   }
   ADD_FAILURE() << "text differs from " << path << ":\n" << diff << "\nwhole text:\n" << dump;
 }

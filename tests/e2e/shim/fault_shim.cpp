@@ -83,6 +83,8 @@ Fn next(const char* name) {
 
 }  // namespace
 
+// The C library names the parameters its own way.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
   if (fault().point == Point::Write && due(Point::Write, isTemporary(fd))) {
@@ -101,6 +103,7 @@ extern "C" int fsync(int fd) {
   return real(fd);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int rename(const char* from, const char* to) {
   static auto real = next<int (*)(const char*, const char*)>("rename");
   if (fault().point == Point::Rename && due(Point::Rename, isTemporary(from))) {

@@ -1,7 +1,7 @@
 // The results screen: its drawing, the verdict with its colours, the
 // roundings in the run log, and its menu.
 
-#include "calc/results.h"
+#include "app/results_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ const std::vector<std::string> kDrawing =
     kTapeta;
 
 // The four lines of one rounding, each value in its number text form.
-std::vector<std::string> rounding(std::string entry, std::string times, std::string whole,
-                                  std::string result) {
+std::vector<std::string> rounding(const std::string& entry, const std::string& times,
+                                  const std::string& whole, const std::string& result) {
   return {"Zaokrouhlování = Proměná =" + entry, "Zaokrouhlování = Proměná *  100000  =" + times,
           "Zaokrouhlování = Proměná = funkce CINT =" + whole,
           "Zaokrouhlování = Proměná /  100000  =" + result};
@@ -40,6 +40,10 @@ struct ScreenCase {
   std::string html;
   std::vector<std::string> roundings;  // volume, volume again, height
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 void directVolume(Projekt& p, float volume, float mass, float g, float water) {
   p.vlastniObjem = 1, p.objemCloveka = volume;
@@ -104,7 +108,7 @@ TEST_P(ResultsScreen, DrawsValuesAndVerdictAndLogsTheRoundings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultsScreen, ::testing::ValuesIn(kScreenCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // Buoyancy above gravity is not enough: with a negative g the density is
 // above the water's, and nothing can be said.

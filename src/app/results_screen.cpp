@@ -1,10 +1,13 @@
-#include "calc/results.h"
+#include "app/results_screen.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
+#include "app/menu.h"
+#include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
 #include "calc/zaokrouhleni.h"
@@ -44,7 +47,7 @@ struct ValueLine {
   std::string_view colon;
   float Projekt::*field;
   std::string_view unit;
-  bool rounded;  // rounded in place to five decimal places just before it is shown
+  bool rounded;  // rounded in place to five decimal places where it is shown
 };
 
 constexpr int kRightColumn = 40;
@@ -64,19 +67,6 @@ constexpr std::array<ValueLine, 3> kForces{{
     {23, "Rozdíl sil"_cp, ":"_cp, &Projekt::rozdilSil, "N"_cp, false},
 }};
 
-void print(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-}
-
-void line(App& app, std::string_view text) {
-  app.con.printText(kConsole, text);
-  app.con.endLine(kConsole);
-}
-
-void repeat(App& app, std::string_view ch, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) print(app, ch);
-}
-
 void show(App& app, const ValueLine& v) {
   if (v.row != 0) app.con.moveCursor(v.row, kRightColumn);
   float& value = app.projekt.*v.field;
@@ -87,8 +77,28 @@ void show(App& app, const ValueLine& v) {
   line(app, v.unit);
 }
 
-// Draws the screen and reads the menu choice.
-std::string draw(App& app) {
+enum class VolbaVysledku { Protokol, NoveZadani, Konec };
+
+constexpr MenuItem<VolbaVysledku> kMenuVysledku[] = {
+    {"Protokol"_cp, "..."_cp, false, "Menu Zobrazit - Export"_cp, VolbaVysledku::Protokol},
+    {"Nové zadání"_cp, "..."_cp, true, {}, VolbaVysledku::NoveZadani},
+    {texts::kKonec, {}, false, "Menu Zobrazit - Konec"_cp, VolbaVysledku::Konec},
+};
+
+constexpr MenuPrompt kVolbaVysledku{true, true, "Menu Zobrazit - Špatná volba"_cp};
+
+// The verdict of the record, with its two colours.
+void setVerdict(Projekt& p) {
+  const Verdict& verdict = decide(p);
+  p.verdikt = std::string(verdict.text);
+  p.barvaVerdiktuKod = verdict.consoleColour;
+  p.barvaVerdiktu = std::string(verdict.htmlColour);
+}
+
+// Draws the screen and reads the menu choice. The shown volume and height are
+// rounded in place where they are shown, and the verdict is decided before it
+// is printed: both stay in the record.
+std::optional<VolbaVysledku> draw(App& app) {
   Console& con = app.con;
   Projekt& p = app.projekt;
   app.log.line("Procedura - Zobrazit vypočtené a zadané hodnoty"_cp);
@@ -96,17 +106,9 @@ std::string draw(App& app) {
   Tapeta(app);
 
   line(app, "Vypočtené a zadané hodnoty"_cp);
-  con.endLine(kConsole);
-  print(app, "1 - "_cp);
-  print(app, "Protokol"_cp);
-  line(app, "..."_cp);
-  print(app, "2 - "_cp);
-  print(app, "Nové zadání"_cp);
-  line(app, "..."_cp);
-  con.endLine(kConsole);
-  print(app, "3 - "_cp);
-  line(app, texts::kKonec);
-  for (int i = 0; i < 3; ++i) con.endLine(kConsole);
+  line(app);
+  drawMenu<VolbaVysledku>(app, kMenuVysledku);
+  emptyLines(app, 3);
 
   // Each underline covers its heading and the colon.
   constexpr std::string_view kZadane = "Zadané veličiny"_cp;
@@ -119,16 +121,13 @@ std::string draw(App& app) {
   repeat(app, "-"_cp, kZadane.size() + 1);
   con.moveCursor(14, kRightColumn);
   repeat(app, "-"_cp, kVypoctene.size() + 1);
-  line(app, {});
+  line(app);
 
   zaokrouhlit(app, p.objemCloveka);
   for (const ValueLine& v : kValues) show(app, v);
-  con.endLine(kConsole);
+  line(app);
 
-  const Verdict& verdict = decide(p);
-  p.verdikt = std::string(verdict.text);
-  p.barvaVerdiktuKod = verdict.consoleColour;
-  p.barvaVerdiktu = std::string(verdict.htmlColour);
+  setVerdict(p);
   print(app, "Verdikt: Daný člověk "_cp);
   con.setColours(p.barvaVerdiktuKod, std::nullopt);
   print(app, p.verdikt);
@@ -138,28 +137,23 @@ std::string draw(App& app) {
   for (const ValueLine& v : kForces) show(app, v);
 
   con.moveCursor(11, std::nullopt);
-  print(app, texts::kVolba);
-  print(app, ":"_cp);
-  std::string choice = con.inputText({});
-  con.endLine(kConsole);
-  return choice;
+  return readMenuChoice<VolbaVysledku>(app, kMenuVysledku, kVolbaVysledku);
 }
 
 }  // namespace
 
 void ZobrazitHodnoty(App& app) {
   for (;;) {
-    const std::string choice = draw(app);
-    if (choice == "1") {
-      app.log.line("Menu Zobrazit - Export"_cp);
-      Protokol(app);
-    } else if (choice == "2") {
-      return;
-    } else if (choice == "3") {
-      app.log.line("Menu Zobrazit - Konec"_cp);
-      Konec(app);
-    } else {
-      app.log.line("Menu Zobrazit - Špatná volba"_cp);
+    const auto choice = draw(app);
+    if (!choice) continue;
+    switch (*choice) {
+      case VolbaVysledku::Protokol:
+        Protokol(app);
+        break;
+      case VolbaVysledku::NoveZadani:
+        return;
+      case VolbaVysledku::Konec:
+        Konec(app);
     }
   }
 }
