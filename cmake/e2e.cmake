@@ -10,11 +10,9 @@ find_library(UTIL_LIBRARY util REQUIRED)
 
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 add_executable(plovenka_e2e ${E2E_SOURCES})
-target_include_directories(plovenka_e2e PRIVATE tests)
-target_link_libraries(plovenka_e2e PRIVATE plovenka_core PkgConfig::VTERM PkgConfig::NCURSESW
-                                           ${UTIL_LIBRARY} GTest::gtest GTest::gtest_main)
-target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests"
-                                                PLOVENKA_BINARY="$<TARGET_FILE:plovenka>"
+target_link_libraries(plovenka_e2e PRIVATE plovenka_test_support PkgConfig::VTERM
+                                           PkgConfig::NCURSESW ${UTIL_LIBRARY} GTest::gtest_main)
+target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_BINARY="$<TARGET_FILE:plovenka>"
                                                 $<$<BOOL:${PLOVENKA_SANITIZE}>:PLOVENKA_SANITIZED>)
 add_dependencies(plovenka_e2e plovenka)
 

@@ -13,7 +13,7 @@
 #include "console/cp852.h"
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 const std::string kRetryMenu =
@@ -218,4 +218,4 @@ TEST(ErrorHandler, FailureWhileTheHandlerRunsEndsWithAnEnglishMessage) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

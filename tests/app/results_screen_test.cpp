@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "calc/calc_support.h"
 #include "calc/vypocet.h"
-#include "files/started_program.h"
+#include "support/calc_run.h"
+#include "support/started_program.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 const std::vector<std::string> kTapeta = {"Procedura - Tapeta", "Začátek - tapeta",
@@ -164,4 +164,4 @@ TEST(ResultsMenu, ChoiceTwoReturnsWithoutALogLine) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "file_size_limit.h"
-#include "files/started_program.h"
+#include "support/file_size_limit.h"
+#include "support/started_program.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 TEST(RunLog, ALineSkippedOnAFullDiskStaysALineOfItsOwn) {
@@ -17,7 +17,7 @@ TEST(RunLog, ALineSkippedOnAFullDiskStaysALineOfItsOwn) {
   StartedProgram s("1<Enter>2<Enter>");
   ASSERT_TRUE(s.call(+[](App& app) {
     {
-      testutil::FileSizeLimit full(std::filesystem::file_size("plovenka.log"));
+      test::FileSizeLimit full(std::filesystem::file_size("plovenka.log"));
       app.log.line("Menu nový projekt - Špatná volba"_cp);
     }
     app.log.line("Procedura - Nulování"_cp);
@@ -29,4 +29,4 @@ TEST(RunLog, ALineSkippedOnAFullDiskStaysALineOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -8,7 +8,7 @@
 
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 const std::vector<std::string> kTapeta = {"Procedura - Tapeta", "Začátek - tapeta",
@@ -86,4 +86,4 @@ TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsAFifoIsRefusedAtOnce) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

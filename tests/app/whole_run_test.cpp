@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "files/started_program.h"
 #include "support/program_run.h"
+#include "support/started_program.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -94,4 +94,4 @@ TEST(WholeRun, DirectVolumeSurvivesSaveAndOpenWithoutBackup) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

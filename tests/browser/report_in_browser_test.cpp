@@ -26,12 +26,12 @@
 #include <thread>
 #include <vector>
 
-#include "files/started_program.h"
 #include "support/program_run.h"
+#include "support/started_program.h"
 
 extern char** environ;
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -291,4 +291,4 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, ReportInBrowser, ::testing::ValuesIn(kReports
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -20,10 +20,11 @@
 #include <random>
 #include <string>
 
-#include "calc/calc_support.h"
 #include "calc/vypocet.h"
+#include "support/calc_run.h"
+#include "support/file_order.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 __extension__ typedef __float128 Quad;
@@ -88,15 +89,7 @@ constexpr std::array<FloatField, 48> kFloats = {{
 }};
 
 // The measurements, the inputs the calculation reads.
-constexpr std::array<float Projekt::*, 20> kMeasurements = {
-    &Projekt::vyskaHlavy,    &Projekt::delkaHlavy,    &Projekt::sirkaHlavy,
-    &Projekt::prumerKrku,    &Projekt::vyskaKrku,     &Projekt::vyskaTela,
-    &Projekt::sirkaTela,     &Projekt::hloubkaTela,   &Projekt::prumerRukyMax,
-    &Projekt::prumerRukyMin, &Projekt::delkaRuky,     &Projekt::delkaDlane,
-    &Projekt::sirkaDlane,    &Projekt::vyskaDlane,    &Projekt::prumerNohyMax,
-    &Projekt::prumerNohyMin, &Projekt::delkaNohy,     &Projekt::delkaChodidla,
-    &Projekt::sirkaChodidla, &Projekt::vyskaChodidla,
-};
+constexpr auto kMeasurementFields = measurementFields();
 
 // Extended precision rounds each operation to 64 significant bits; the bound
 // below covers that and binary128's own rounding of wide sums.
@@ -267,7 +260,7 @@ class RecordMaker {
       if (profile < 9) return wide();
       return anySingle();
     };
-    for (auto field : kMeasurements) {
+    for (auto field : kMeasurementFields) {
       p.*field = value(cm(static_cast<float>(pick(25000)) / 100));  // 0 to 250 cm in 0.01 cm
     }
     p.hmotnost = value(static_cast<float>(pick(2000)) / 10);
@@ -308,7 +301,7 @@ class RecordMaker {
 std::string describe(const Projekt& p) {
   std::string text;
   char buf[64];
-  for (auto field : kMeasurements) {
+  for (auto field : kMeasurementFields) {
     std::snprintf(buf, sizeof buf, "%a ", static_cast<double>(p.*field));
     text += buf;
   }
@@ -402,4 +395,4 @@ TEST(VypocetProperty, ExtendedPrecisionRoundsTwiceAtConstructedMidpoints) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

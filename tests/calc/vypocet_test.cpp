@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/calc_support.h"
 #include "console/number_text.h"
+#include "support/calc_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 TEST(Vypocet, WorkedExampleLineForLine) {
@@ -150,4 +150,4 @@ TEST(Vypocet, OverflowSkippedKeepsTheFieldAndGoesOn) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

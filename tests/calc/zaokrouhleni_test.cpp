@@ -7,9 +7,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "calc/calc_support.h"
+#include "support/calc_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 const std::string kRefusal = "Nelze zaokrouhlit - nebezpečí přeteční zásobníku !";
@@ -85,4 +85,4 @@ TEST(Zaokrouhleni, LargeNegativeFailsInTheRoundingAndComesBackAfterSkip) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

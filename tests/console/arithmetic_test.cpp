@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "console/failure.h"
-#include "failure_code.h"
+#include "support/failure_code.h"
 
 namespace plovenka {
 namespace {
 
-using testutil::failureCode;
+using test::failureCode;
 
 TEST(ToSingle, RoundsToNearestTiesToEven) {
   const long double one = 1.0L;

@@ -17,17 +17,17 @@
 
 #include "console/cp852.h"
 #include "console/failure.h"
-#include "failure_code.h"
-#include "file_size_limit.h"
-#include "temp_dir.h"
+#include "support/failure_code.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace plovenka {
 namespace {
 
-using testutil::TempDir;
+using test::TempDir;
 
-using testutil::failureCode;
-using testutil::FileSizeLimit;
+using test::failureCode;
+using test::FileSizeLimit;
 
 class ChannelsTest : public ::testing::Test {
  protected:

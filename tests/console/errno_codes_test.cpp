@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace plovenka {
 namespace {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrnoCodes, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ErrnoCodes, AMissingEntryIsAMissingFileOnlyWhereItsDirectoryExists) {
-  testutil::TempDir dir;
+  test::TempDir dir;
   EXPECT_EQ(failureCodeFor(ENOENT, dir.path() + "/x.swi", FileMode::Input), FileNotFound);
   EXPECT_EQ(failureCodeFor(ENOENT, dir.path() + "/d/x.swi", FileMode::Input), PathNotFound);
   // Writing creates the file, so only a directory can be missing.

@@ -7,15 +7,15 @@
 
 #include "console/channels.h"
 #include "console/failure.h"
-#include "failure_code.h"
-#include "temp_dir.h"
+#include "support/failure_code.h"
+#include "support/temp_dir.h"
 
 namespace plovenka {
 namespace {
 
-using testutil::TempDir;
+using test::TempDir;
 
-using testutil::failureCode;
+using test::failureCode;
 
 class FieldInputTest : public ::testing::Test {
  protected:

@@ -15,14 +15,14 @@
 #include <string>
 
 #include "console/channels.h"
-#include "failure_code.h"
-#include "temp_dir.h"
+#include "support/failure_code.h"
+#include "support/temp_dir.h"
 
 namespace plovenka {
 namespace {
 
-using testutil::failureCode;
-using testutil::TempDir;
+using test::failureCode;
+using test::TempDir;
 
 constexpr int kCannotMount = 77;
 

@@ -15,7 +15,7 @@
 #include "console/number_input.h"
 #include "console/number_text.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 namespace {
 
@@ -360,4 +360,4 @@ bool isKnownRoundTripException(const std::string& text) {
   return text == " 1E-38 " || text == "-1E-38 " || text == " 1E+28 " || text == "-1E+28 ";
 }
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

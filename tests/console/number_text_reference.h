@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 // The number text form of a finite single.
 std::string referenceNumberText(float value);
@@ -74,4 +74,4 @@ std::vector<std::uint32_t> boundaryPatterns();
 // ten the nearest single lies below the lowest single that prints as them.
 bool isKnownRoundTripException(const std::string& text);
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

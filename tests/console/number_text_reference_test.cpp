@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 void expectClean(const PatternReport& r) {
@@ -75,4 +75,4 @@ TEST(NumberTextReference, LaysOutTheRuleItself) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

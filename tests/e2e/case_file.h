@@ -28,8 +28,8 @@
 // is written as code page 852.
 //
 // Steps:
-//   screen NAME         wait until the terminal shows tests/e2e/screens/NAME.screen
-//                       or else tests/golden/NAME.screen, characters and colours
+//   screen NAME         wait until the terminal shows tests/golden/NAME.screen,
+//                       characters and colours
 //   wait TEXT           wait until TEXT (UTF-8) stands on the screen
 //   keys KEYS           type keys, written as in the in-process tests: 4<Enter>
 //   settle              wait until the program has read every key typed, and

@@ -22,7 +22,9 @@
 #include "e2e/pty_session.h"
 #include "e2e/screen_dump.h"
 #include "e2e/terminfo.h"
-#include "temp_dir.h"
+#include "support/diff.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace plovenka::e2e {
 namespace {
@@ -44,20 +46,6 @@ std::string binary() {
 bool updating() {
   const char* update = std::getenv("PLOVENKA_UPDATE_GOLDEN");
   return update && *update == '1';
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 // Replaces every run of `line` that has the shape of `pattern` (where "9"
@@ -99,27 +87,6 @@ std::string maskedLines(const std::string& bytes, bool utf8) {
     pos = end + 2;
   }
   return out;
-}
-
-std::string lineDiff(const std::string& want, const std::string& got) {
-  std::istringstream a(want), b(got);
-  std::string diff;
-  int number = 0;
-  for (;;) {
-    std::string w, g;
-    const bool moreW = static_cast<bool>(std::getline(a, w));
-    const bool moreG = static_cast<bool>(std::getline(b, g));
-    if (!moreW && !moreG) break;
-    ++number;
-    if (!moreW) w = "<none>";
-    if (!moreG) g = "<none>";
-    if (w != g) {
-      diff += "line " + std::to_string(number) + "\n  want: ";
-      diff += w + "\n  got:  ";
-      diff += g + "\n";
-    }
-  }
-  return diff;
 }
 
 // A signal by its name without "SIG"; the real-time ones as RTMIN, RTMIN+N, RTMAX.
@@ -381,9 +348,9 @@ class CaseRun {
     }
     if (verb == "same") {
       const auto space = arg.find(' ');
-      const std::string a = readBytes(dir_ / arg.substr(0, space));
+      const std::string a = test::readFile(dir_ / arg.substr(0, space));
       EXPECT_NE(a, "<missing>") << arg.substr(0, space) << " is missing";
-      EXPECT_EQ(a, readBytes(dir_ / arg.substr(space + 1))) << arg;
+      EXPECT_EQ(a, test::readFile(dir_ / arg.substr(space + 1))) << arg;
       return true;
     }
     if (verb == "unread") {
@@ -422,15 +389,15 @@ class CaseRun {
   }
 
   bool expectScreen(const std::string& name) {
-    std::string path = kData + "/e2e/screens/" + name + ".screen";
-    const std::string golden = kData + "/golden/" + name + ".screen";
-    if (!fs::exists(path) && fs::exists(golden)) path = golden;
-    if (updating() && path != golden) {
+    // One folder of expected screens for every test. Updating writes only a
+    // screen that is not there yet: the in-process tests own the others.
+    const std::string path = kData + "/golden/" + name + ".screen";
+    if (updating() && !fs::exists(path)) {
       session_->waitUntil([] { return false; }, milliseconds(300));
-      writeBytes(path, dump(pictureOf(*session_)));
+      test::writeFile(path, dump(pictureOf(*session_)));
       return true;
     }
-    const Picture wanted = parseDump(readBytes(path));
+    const Picture wanted = parseDump(test::readFile(path));
     std::string diff;
     const bool same = session_->waitUntil(
         [&] {
@@ -444,14 +411,14 @@ class CaseRun {
 
   void expectText(const std::string& actualPath, const std::string& expectedPath,
                   bool utf8 = false) {
-    const std::string bytes = readBytes(actualPath);
+    const std::string bytes = test::readFile(actualPath);
     const std::string got = bytes == "<missing>" ? bytes + "\n" : maskedLines(bytes, utf8);
     if (updating()) {
-      writeBytes(expectedPath, got);
+      test::writeFile(expectedPath, got);
       return;
     }
-    const std::string want = readBytes(expectedPath);
-    const std::string diff = lineDiff(want, got);
+    const std::string want = test::readFile(expectedPath);
+    const std::string diff = test::lineDiff(want, got);
     EXPECT_TRUE(diff.empty()) << actualPath << " differs from " << expectedPath << ":\n"
                               << diff << "whole file:\n"
                               << got;
@@ -477,7 +444,7 @@ class CaseRun {
   const Case& case_;
   const TerminalKind& kind_;
   std::string value_;
-  testutil::TempDir dir_;
+  test::TempDir dir_;
   std::unique_ptr<PtySession> session_;
 };
 

@@ -5,17 +5,11 @@
 #include <stdexcept>
 
 #include "console/cp852.h"
+#include "support/diff.h"
 
 namespace plovenka::e2e {
 
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 int number(const std::string& text, std::size_t& pos) {
   std::size_t used = 0;
@@ -27,7 +21,7 @@ int number(const std::string& text, std::size_t& pos) {
 }  // namespace
 
 Picture parseDump(const std::string& text) {
-  const auto lines = splitLines(text);
+  const auto lines = test::splitAtNewlines(text);
   const auto bar = std::find(lines.begin(), lines.end(), "--");
   if (bar == lines.end()) throw std::runtime_error("screen dump without \"--\"");
   Picture picture;
@@ -130,19 +124,7 @@ std::string difference(const Picture& wanted, const Picture& shown) {
     wantRow.resize(gotRow.size());
   }
   want.cursorCol = std::min(want.cursorCol, 80);
-  const auto a = splitLines(dump(want));
-  const auto b = splitLines(dump(got));
-  std::string diff;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string w = i < a.size() ? a[i] : "<none>";
-    const std::string g = i < b.size() ? b[i] : "<none>";
-    if (w != g) {
-      diff += "dump line " + std::to_string(i + 1) + "\n  want: ";
-      diff += w + "\n  got:  ";
-      diff += g + "\n";
-    }
-  }
-  return diff;
+  return test::lineDiff(dump(want), dump(got), "dump line");
 }
 
 }  // namespace plovenka::e2e

@@ -14,25 +14,17 @@
 #include "console/arithmetic.h"
 #include "console/cp852.h"
 #include "console/number_text.h"
-#include "files/started_program.h"
 #include "input/nulovani.h"
+#include "support/file_order.h"
+#include "support/started_program.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 constexpr std::string_view kNoBackupCfg = "pathtmp=standard\r\nbackup=0\r\ndeltmp=0\r\n";
 
 // The fields of a project file in the order of its lines.
-const std::array<float Projekt::*, 24> kLines{
-    &Projekt::hmotnost,      &Projekt::gravitacniZrychleni, &Projekt::hustotaVody,
-    &Projekt::delkaHlavy,    &Projekt::sirkaHlavy,          &Projekt::vyskaHlavy,
-    &Projekt::prumerKrku,    &Projekt::vyskaKrku,           &Projekt::vyskaTela,
-    &Projekt::sirkaTela,     &Projekt::hloubkaTela,         &Projekt::prumerRukyMax,
-    &Projekt::prumerRukyMin, &Projekt::delkaRuky,           &Projekt::delkaDlane,
-    &Projekt::sirkaDlane,    &Projekt::vyskaDlane,          &Projekt::prumerNohyMax,
-    &Projekt::prumerNohyMin, &Projekt::delkaNohy,           &Projekt::delkaChodidla,
-    &Projekt::sirkaChodidla, &Projekt::vyskaChodidla,       &Projekt::objemCloveka,
-};
+constexpr const auto& kLines = kFileOrder;
 
 // The worked example: 80 kg, 9.81, 1000, the measurements typed in
 // centimetres in the order of lines 4 to 23, stored in metres as step 4 does.
@@ -400,4 +392,4 @@ TEST(ProjectFileOpen, OneBadNumberCostsOneFailureAndSkipLeavesItsFieldUnchanged)
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -16,10 +16,11 @@
 #include "app/texts.h"
 #include "console/arithmetic.h"
 #include "console/cp852.h"
-#include "file_size_limit.h"
-#include "files/started_program.h"
+#include "support/file_order.h"
+#include "support/file_size_limit.h"
+#include "support/started_program.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,18 +173,10 @@ std::vector<std::string> expectedReport(const Values& v) {
 }
 
 // The measurements in the order step 4 asks for them.
-const std::array<float Projekt::*, 20> kMeasurements{
-    &Projekt::delkaHlavy,    &Projekt::sirkaHlavy,    &Projekt::vyskaHlavy,
-    &Projekt::prumerKrku,    &Projekt::vyskaKrku,     &Projekt::vyskaTela,
-    &Projekt::sirkaTela,     &Projekt::hloubkaTela,   &Projekt::prumerRukyMax,
-    &Projekt::prumerRukyMin, &Projekt::delkaRuky,     &Projekt::delkaDlane,
-    &Projekt::sirkaDlane,    &Projekt::vyskaDlane,    &Projekt::prumerNohyMax,
-    &Projekt::prumerNohyMin, &Projekt::delkaNohy,     &Projekt::delkaChodidla,
-    &Projekt::sirkaChodidla, &Projekt::vyskaChodidla,
-};
+const auto kMeasurementFields = measurementFields();
 
 void setCentimetres(Projekt& p, const std::array<int, 20>& cm) {
-  for (std::size_t i = 0; i < cm.size(); ++i) p.*kMeasurements[i] = toSingle(cm[i] / 100.0L);
+  for (std::size_t i = 0; i < cm.size(); ++i) p.*kMeasurementFields[i] = toSingle(cm[i] / 100.0L);
 }
 
 std::array<std::string, 20> centimetreTexts(const std::array<int, 20>& cm) {
@@ -355,7 +348,7 @@ TEST(Report, AWriteSkippedOnAFullDiskKeepsTheOldReportAndStartsNoBrowser) {
   fillNotFloating(s.p);
   {
     // The document is far larger than the run log grows meanwhile.
-    testutil::FileSizeLimit full(std::filesystem::file_size("plovenka.log") + 3000);
+    test::FileSizeLimit full(std::filesystem::file_size("plovenka.log") + 3000);
     ASSERT_TRUE(s.call(Protokol));
   }
   EXPECT_TRUE(s.run.terminal.finished());
@@ -515,4 +508,4 @@ TEST(ReportViewer, FirstEntryOfBrowserSplitIntoWordsOrXdgOpenWithTheSystemPath) 
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

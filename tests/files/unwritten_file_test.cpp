@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/started_program.h"
 #include "support/program_run.h"
+#include "support/started_program.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 // Splash key, a new project of 80 kg, g 9.81, water 1000 and a volume of 0.09 m3 typed in.
@@ -70,4 +70,4 @@ TEST(UnwrittenFile, OpenUnderAMissingDirectoryGoesOnWithTheZeroedRecord) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

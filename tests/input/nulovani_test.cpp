@@ -7,7 +7,7 @@
 
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 struct FloatField {
@@ -102,4 +102,4 @@ TEST(Nulovani, ClearsTheProjectDataAndKeepsSettingsNamesAndVerdictColours) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -7,7 +7,7 @@
 #include "input/volume.h"
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 // The program's parts without start-up: the record as Nulovani leaves it,
@@ -116,4 +116,4 @@ TEST(StepsRecord, DirectVolumeSetsTheFlagAndLeavesTheMeasurements) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

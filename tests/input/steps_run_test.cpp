@@ -7,7 +7,7 @@
 
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -152,4 +152,4 @@ TEST(StepsRun, KonecInEveryStepMenuEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

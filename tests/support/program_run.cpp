@@ -10,8 +10,9 @@
 
 #include "app/shell.h"
 #include "console/cp852.h"
+#include "support/diff.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 namespace fs = std::filesystem;
 
@@ -27,60 +28,6 @@ WorkingDirectory::~WorkingDirectory() {
     if (entry.is_directory(ec))
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool fileExists(const std::string& path) {
-  return fs::exists(path);
-}
-
-namespace {
-
-std::vector<std::string> splitLines(std::string_view bytes,
-                                    std::string (*decode)(std::string_view)) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const auto end = bytes.find("\r\n", pos);
-    if (end == std::string_view::npos) {
-      lines.push_back(decode(bytes.substr(pos)) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(decode(bytes.substr(pos, end - pos)));
-    pos = end + 2;
-  }
-  return lines;
-}
-
-constexpr std::string_view kBom = "\uFEFF";
-
-}  // namespace
-
-std::vector<std::string> linesOf(std::string_view bytes) {
-  return splitLines(bytes, cp852::toUtf8);
-}
-
-std::vector<std::string> utf8LinesOf(std::string_view bytes) {
-  const bool bom = bytes.starts_with(kBom);
-  if (bom) bytes.remove_prefix(kBom.size());
-  auto lines = splitLines(bytes, [](std::string_view s) { return std::string(s); });
-  if (bom) {
-    if (lines.empty()) lines.emplace_back();
-    lines.front().insert(0, "<BOM>");
-  }
-  return lines;
 }
 
 LocalTime testClock() {
@@ -112,23 +59,9 @@ void expectGolden(const std::string& dump, const std::string& path) {
   }
   const std::string expected = readFile(path);
   if (expected == dump) return;
-  auto split = [](const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  };
-  const auto got = split(dump), want = split(expected);
-  std::string diff;
-  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-    const std::string g = i < got.size() ? got[i] : "<none>";
-    const std::string w = i < want.size() ? want[i] : "<none>";
-    if (g != w) {
-      diff += "line " + std::to_string(i + 1) + "\n  want: " + w + "\n  got:  ";
-      diff += g + "\n";
-    }
-  }
-  ADD_FAILURE() << "text differs from " << path << ":\n" << diff << "\nwhole text:\n" << dump;
+  ADD_FAILURE() << "text differs from " << path << ":\n"
+                << lineDiff(expected, dump) << "\nwhole text:\n"
+                << dump;
 }
 
 }  // namespace
@@ -166,4 +99,4 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

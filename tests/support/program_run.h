@@ -8,9 +8,11 @@
 
 #include "app/app.h"
 #include "console/scripted_terminal.h"
-#include "temp_dir.h"
+#include "support/diff.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 // A fresh temporary directory that becomes the working directory for the
 // object's lifetime; removed with everything in it afterwards.
@@ -23,21 +25,9 @@ class WorkingDirectory {
   const std::string& path() const { return dir_.path(); }
 
  private:
-  testutil::TempDir dir_;
+  test::TempDir dir_;
   std::string previous_;
 };
-
-// Bytes of a file, or "<missing>" when it cannot be read.
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, std::string_view bytes);
-bool fileExists(const std::string& path);
-
-// A file's CP852 CR LF text as UTF-8 lines (a line without CR LF at the end of
-// the file is reported with a trailing "<no CR LF>").
-std::vector<std::string> linesOf(std::string_view cp852Bytes);
-// The same for a UTF-8 file; a byte-order mark at its start is shown as
-// "<BOM>" before the first line.
-std::vector<std::string> utf8LinesOf(std::string_view utf8Bytes);
 
 inline constexpr std::string_view kDefaultCfg = "pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n";
 
@@ -78,4 +68,4 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 // Compares lines with an expected list, reporting the first difference.
 void expectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected);
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

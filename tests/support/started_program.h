@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 struct StartedProgram {
   explicit StartedProgram(std::string_view keys, std::string_view cfg = kDefaultCfg);
@@ -46,4 +46,4 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -9,7 +9,7 @@
 
 #include "support/program_run.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 struct CalcRun {
   explicit CalcRun(std::string_view keys = {});
@@ -31,4 +31,4 @@ void workedExample(Projekt& p);
 // A length typed in centimetres, stored in metres as step 4 stores it.
 float cm(float centimetres);
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-namespace plovenka::testutil {
+namespace plovenka::test {
 
 // Lets a file grow to `limit` bytes only: a write beyond it stops there and
 // the next one fails (EFBIG), as on a disk that fills up half-way.
@@ -32,4 +32,4 @@ class FileSizeLimit {
   sighandler_t oldHandler_;
 };
 
-}  // namespace plovenka::testutil
+}  // namespace plovenka::test

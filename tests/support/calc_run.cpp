@@ -1,10 +1,10 @@
-#include "calc/calc_support.h"
+#include "support/calc_run.h"
 
 #include <algorithm>
 
 #include "console/arithmetic.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 CalcRun::CalcRun(std::string_view keys) : run(keys) {
   run.console.failures().install([this](Failure& failure) {
@@ -36,4 +36,4 @@ void workedExample(Projekt& p) {
   p.hmotnost = 70, p.gravitacniZrychleni = 9.81f, p.hustotaVody = 998.2f;
 }
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

@@ -3,7 +3,7 @@
 
 #include "console/failure.h"
 
-namespace plovenka::testutil {
+namespace plovenka::test {
 
 // The code of the Failure that `op` throws; 0 when it succeeds.
 int failureCode(auto&& op) {
@@ -15,4 +15,4 @@ int failureCode(auto&& op) {
   return 0;
 }
 
-}  // namespace plovenka::testutil
+}  // namespace plovenka::test

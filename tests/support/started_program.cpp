@@ -1,10 +1,10 @@
-#include "files/started_program.h"
+#include "support/started_program.h"
 
 #include <algorithm>
 
 #include "app/shell.h"
 
-namespace plovenka::testing {
+namespace plovenka::test {
 
 const std::vector<std::string> kTapetaLog = {"Procedura - Tapeta", "Začátek - tapeta",
                                              "Konec - tapeta"};
@@ -46,4 +46,4 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
-}  // namespace plovenka::testing
+}  // namespace plovenka::test

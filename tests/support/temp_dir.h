@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace plovenka::testutil {
+#include "support/files.h"
+
+namespace plovenka::test {
 
 class TempDir {
  public:
@@ -34,15 +34,11 @@ class TempDir {
 
   // Creates or replaces a file with exactly these bytes.
   void write(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write test file");
+    writeFile(*this / name, bytes);
+    if (!fileExists(*this / name)) throw std::runtime_error("cannot write test file");
   }
   // The bytes of a file; empty when it does not exist.
-  std::string read(std::string_view name) const {
-    std::ifstream in(*this / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string read(std::string_view name) const { return fileBytes(*this / name).value_or(""); }
   bool exists(std::string_view name) const {
     std::error_code error;
     return std::filesystem::exists(*this / name, error);
@@ -52,4 +48,4 @@ class TempDir {
   std::string path_;
 };
 
-}  // namespace plovenka::testutil
+}  // namespace plovenka::test
