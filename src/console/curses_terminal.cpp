@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "console/cp852.h"
+#include "console/system_terminal.h"
 #include "console/terminal_tables.h"
 
 // Curses' function-like macros (clear, move, erase, refresh ...) would collide
@@ -805,3 +806,19 @@ bool CursesTerminal::isInteractive() {
 }
 
 }  // namespace plovenka
+
+namespace plovenka::system_terminal {
+
+bool isInteractive() {
+  return CursesTerminal::isInteractive();
+}
+
+std::unique_ptr<Terminal> open() {
+  return std::make_unique<CursesTerminal>();
+}
+
+std::string plainText(std::string_view cp852) {
+  return CursesTerminal::plainText(cp852);
+}
+
+}  // namespace plovenka::system_terminal
