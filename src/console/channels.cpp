@@ -163,7 +163,7 @@ struct Channels::File {
       synced = true;
     }
     if (!replaced) {
-      system_files::putInPlace(temp, target, path);
+      system_files::putInPlace(file, temp, target, path);
       replaced = true;
     }
     return true;

@@ -46,4 +46,8 @@ void runProgram(const std::vector<std::string>& argv, const std::function<bool()
   }
 }
 
+std::string_view defaultViewer() {
+  return "xdg-open";
+}
+
 }  // namespace plovenka

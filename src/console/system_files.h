@@ -57,8 +57,11 @@ struct Replacement {
   std::string temp;
 };
 Replacement createReplacement(const std::string& path);
-// Puts the temporary file in place of the target, the change flushed to the disk.
-void putInPlace(const std::string& temp, const std::string& target, const std::string& path);
+// Puts the temporary file in place of the target, the change flushed to the
+// disk. `file` is the temporary file, written and flushed; where the system
+// cannot move an open file it is closed first.
+void putInPlace(SystemFile& file, const std::string& temp, const std::string& target,
+                const std::string& path);
 // Removes a temporary file that is not wanted, ignoring failures.
 void removeTemporary(const std::string& temp) noexcept;
 

@@ -203,7 +203,8 @@ Replacement createReplacement(const std::string& path) {
   return out;
 }
 
-void putInPlace(const std::string& temp, const std::string& target, const std::string& path) {
+void putInPlace(SystemFile&, const std::string& temp, const std::string& target,
+                const std::string& path) {
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, path, FileMode::Output);
   // The rename itself reaches the disk with the directory.
   const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -11,6 +11,7 @@
 #include "calc/calc_support.h"
 #include "calc/vypocet.h"
 #include "files/started_program.h"
+#include "windows/windows_skip.h"
 
 namespace plovenka::testing {
 namespace {
@@ -141,7 +142,7 @@ TEST(ResultsMenu, WrongChoiceRedrawsAndThreeEndsTheProgram) {
 }
 
 TEST(ResultsMenu, ReportChoiceLogsTheExportAndRedraws) {
-  const ScopedEnv browser("BROWSER", "true");
+  const ScopedEnv browser("BROWSER", std::string(testutil::kQuietViewer));
   CalcRun c("1<Enter>zprava<Enter>2<Enter>");
   workedExample(c.p);
   Vypocet(c.app);

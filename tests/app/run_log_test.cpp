@@ -8,11 +8,13 @@
 #include "app/app.h"
 #include "file_size_limit.h"
 #include "files/started_program.h"
+#include "windows/windows_skip.h"
 
 namespace plovenka::testing {
 namespace {
 
 TEST(RunLog, ALineSkippedOnAFullDiskStaysALineOfItsOwn) {
+  SKIP_ON_WINDOWS("no file size limit fills the disk half-way");
   // Retry once (the disk is still full), then skip.
   StartedProgram s("1<Enter>2<Enter>");
   ASSERT_TRUE(s.call(+[](App& app) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "support/program_run.h"
+#include "windows/windows_skip.h"
 
 namespace plovenka::testing {
 namespace {
@@ -67,6 +68,7 @@ TEST(StartAndEnd, AboutScreenThenWrongChoiceThenEnd) {
 }
 
 TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsAFifoIsRefusedAtOnce) {
+  SKIP_ON_WINDOWS("Windows has no FIFOs");
   // Opened as they are, both would wait for a writer or reader for ever.
   struct Case {
     const char* fifo;

@@ -8,6 +8,7 @@
 
 #include "files/started_program.h"
 #include "support/program_run.h"
+#include "windows/windows_skip.h"
 
 namespace plovenka::testing {
 namespace {
@@ -42,7 +43,7 @@ void expectInOrder(const Lines& log, const Lines& wanted) {
 }
 
 TEST(WholeRun, WorkedExampleSavedReportedAndOpenedAgain) {
-  const ScopedEnv browser("BROWSER", "true");
+  const ScopedEnv browser("BROWSER", std::string(testutil::kQuietViewer));
   ProgramRun run(workedExampleKeys() +
                  "a<Enter>vzor<Enter>"        // save with the backup of the default settings
                  "<Snap>1<Enter>vzor<Enter>"  // the report

@@ -16,6 +16,7 @@
 #include "console/number_text.h"
 #include "files/started_program.h"
 #include "input/nulovani.h"
+#include "windows/windows_skip.h"
 
 namespace plovenka::testing {
 namespace {
@@ -366,6 +367,7 @@ TEST(ProjectFileOpen, ANameThatIsNotARegularFileIsRefusedAndANewNameAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (testutil::kOnWindows && c.what.starts_with("FIFO")) continue;  // Windows has none
     StartedProgram s("zvlastni<Enter>dobry.swi<Enter>");
     ASSERT_EQ(c.make("zvlastni.swi"), 0);
     writeFile("dobry.swi", crlfFile(kWorkedExampleLines));
