@@ -55,6 +55,14 @@ void refuseIfDirectory(const std::string& path) {
     throw Failure{FailureCode::BadFileMode};
 }
 
+// A read-only file is not written, whoever runs the program (Wine lets root
+// write to one).
+void refuseIfReadOnly(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    failWith(ERROR_ACCESS_DENIED);
+}
+
 // Refuses anything but a file on a disk (a device such as CON, NUL or a
 // printer port, a pipe) with 54.
 void requireDiskFile(const SystemFile& file) {
@@ -147,6 +155,7 @@ Replacement createReplacement(const std::string& path) {
   Replacement out;
   out.target = path;
   refuseIfDirectory(out.target);
+  refuseIfReadOnly(out.target);
   if (::GetFileAttributesW(win32::wide(out.target).c_str()) != INVALID_FILE_ATTRIBUTES) {
     // Only a file that may be written is replaced.
     SystemFile check = openWide(out.target, GENERIC_WRITE, OPEN_EXISTING);
@@ -195,6 +204,7 @@ void removeTemporary(const std::string& temp) noexcept {
 
 SystemFile openAppend(const std::string& path) {
   refuseIfDirectory(path);
+  refuseIfReadOnly(path);
   // Reading the tail needs read access; a file that may only be written is
   // simply continued at its end.
   SystemFile file = openWide(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
