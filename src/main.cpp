@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/shell.h"
+#include "console/application_folder.h"
 #include "console/system_terminal.h"
 #include "start_failure.h"
 
@@ -18,6 +19,7 @@ int main() {
     std::fputs(startFailureMessage(StartFailure::NotInteractive).c_str(), stderr);
     return 1;
   }
+  enterApplicationFolder();
   std::string farewell;
   int status = 0;
   try {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/application_folder.h"
 #include "console/channels.h"
 #include "console/cp852.h"
 #include "console/failure.h"
@@ -201,6 +202,16 @@ TEST(Win32Programs, TheDefaultViewerIsTheShellsProgramForTheFile) {
   // Separators as Windows has them; the name in UTF-8.
   EXPECT_EQ(systemPath("dir\\žába.htm"_cp), "dir\\žába.htm");
   EXPECT_EQ(systemPath("dir/a.htm"), "dir/a.htm");
+}
+
+TEST(Win32ApplicationFolder, IsTheFolderOfTheExe) {
+  const fs::path before = fs::current_path();
+  fs::current_path(fs::temp_directory_path());
+  wchar_t exe[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  enterApplicationFolder();
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), fs::path(exe).parent_path()));
+  fs::current_path(before);
 }
 
 }  // namespace
