@@ -64,8 +64,10 @@ case "${1:-run}" in
     # pipes open. No Mono or Gecko is wanted for console programs.
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     mkdir -p "$WINEPREFIX"
+    # One left running by an earlier run that was cut short goes first.
+    wineserver -k 2>/dev/null && wineserver -w || true
     wineserver -p
-    trap 'wineserver -k || true' EXIT
+    trap 'wineserver -k 2>/dev/null || true' EXIT
     wine wineboot -i >/dev/null 2>&1
     ctest --preset windows -j "$jobs"
     (cd build-windows && cpack -G ZIP >/dev/null)
