@@ -70,6 +70,11 @@ case "${1:-run}" in
     trap 'wineserver -k 2>/dev/null || true' EXIT
     wine wineboot -i >/dev/null 2>&1
     ctest --preset windows -j "$jobs"
+    # The end-to-end cases marked `windows`, by the Linux harness on a
+    # pseudo-terminal, against the Windows program under Wine's console.
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev -j "$jobs" --target plovenka_e2e
+    PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
     (cd build-windows && cpack -G ZIP >/dev/null)
     echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
     ;;

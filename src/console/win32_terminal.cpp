@@ -110,6 +110,13 @@ struct Win32Terminal::State {
   DWORD userInMode = 0;
   DWORD userOutMode = 0;
   CONSOLE_CURSOR_INFO userCursor{};
+  // What the user's window showed, and where its cursor stood, when the
+  // program took the console: written back when it gives the console back,
+  // as a console that does not repaint a buffer made active again (Wine's on
+  // a terminal) would go on showing the program's screen.
+  CONSOLE_SCREEN_BUFFER_INFO userScreen{};
+  std::vector<CHAR_INFO> userCells;
+  bool haveUserScreen = false;
   bool active = false;  // the console is the program's
   bool ended = false;
   bool notice = false;
@@ -153,6 +160,14 @@ Win32Terminal::~Win32Terminal() {
 
 void Win32Terminal::takeConsole() {
   State& s = *state_;
+  s.haveUserScreen = false;
+  if (s.ours != s.user && ::GetConsoleScreenBufferInfo(s.user, &s.userScreen)) {
+    SMALL_RECT window = s.userScreen.srWindow;
+    const COORD size{static_cast<SHORT>(window.Right - window.Left + 1),
+                     static_cast<SHORT>(window.Bottom - window.Top + 1)};
+    s.userCells.assign(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y), {});
+    s.haveUserScreen = ::ReadConsoleOutputW(s.user, s.userCells.data(), size, COORD{0, 0}, &window);
+  }
   // Ctrl+C as a key where the console gives it so (Windows); Wine sends the
   // control event all the same, which the handler takes.
   ::SetConsoleMode(s.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
@@ -181,6 +196,13 @@ void Win32Terminal::giveBack() {
   State& s = *state_;
   if (!s.active) return;
   if (s.ours != s.user) ::SetConsoleActiveScreenBuffer(s.user);
+  if (s.haveUserScreen) {
+    SMALL_RECT window = s.userScreen.srWindow;
+    const COORD size{static_cast<SHORT>(window.Right - window.Left + 1),
+                     static_cast<SHORT>(window.Bottom - window.Top + 1)};
+    ::WriteConsoleOutputW(s.user, s.userCells.data(), size, COORD{0, 0}, &window);
+    ::SetConsoleCursorPosition(s.user, s.userScreen.dwCursorPosition);
+  }
   ::SetConsoleMode(s.in, s.userInMode);
   ::SetConsoleMode(s.user, s.userOutMode);
   ::SetConsoleCursorInfo(s.user, &s.userCursor);
@@ -201,9 +223,6 @@ void Win32Terminal::show(const Screen& screen) {
 void Win32Terminal::draw(const Screen& screen) {
   State& s = *state_;
   if (!s.active) resume();  // drawing takes the console back
-  if (&screen != &s.model) {
-    if (!s.haveModel) s.full = true;
-  }
   if (!windowFits()) {
     if (&screen != &s.model) s.model = screen;
     s.haveModel = true;
@@ -291,6 +310,8 @@ std::optional<Key> Win32Terminal::keyOfEvent(const void* record) {
   std::optional<Key> result;
   if (auto special = keyOfVirtual(key.wVirtualKeyCode, ctrl)) {
     result = special;
+  } else if (key.wVirtualKeyCode == VK_ESCAPE && ch == 0) {
+    result = Key::character(ctl::kEscape);  // Wine's console gives a lone ESC so
   } else if (ch == 0) {
     return std::nullopt;  // Shift, Ctrl, Alt and the like on their own
   } else if (ch == ctl::kEscape) {
