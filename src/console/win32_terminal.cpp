@@ -20,6 +20,8 @@ namespace {
 constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everything
 constexpr int kMinCols = Screen::kCols;
 constexpr DWORD kPollIdleMs = 10;
+// A waiting read looks at the console again so often, whatever wakes it.
+constexpr DWORD kWaitSliceMs = 100;
 constexpr DWORD kEscDelayMs = 25;
 // How long the console's close waits for the main path to end the program.
 constexpr DWORD kCloseGraceMs = 4000;
@@ -398,14 +400,25 @@ std::optional<Key> Win32Terminal::readKey(bool wait) {
       record = s.events.front();
       s.events.pop_front();
     } else {
-      const HANDLE handles[2] = {s.in, gWake};
-      const DWORD ready =
-          ::WaitForMultipleObjects(2, handles, FALSE, wait ? INFINITE : kPollIdleMs);
-      if (ready == WAIT_TIMEOUT) return std::nullopt;
-      if (ready == WAIT_OBJECT_0 + 1) continue;  // a flag of the handler
-      if (ready != WAIT_OBJECT_0) {
+      // Asking for the count first also starts Wine's reading of a Unix
+      // terminal, which a wait on the handle alone does not.
+      DWORD count = 0;
+      if (!::GetNumberOfConsoleInputEvents(s.in, &count)) {
         s.ended = true;
         continue;
+      }
+      if (count == 0) {
+        const HANDLE handles[2] = {s.in, gWake};
+        const DWORD ready =
+            ::WaitForMultipleObjects(2, handles, FALSE, wait ? kWaitSliceMs : kPollIdleMs);
+        if (ready == WAIT_TIMEOUT && !wait) return std::nullopt;
+        if (ready == WAIT_TIMEOUT || ready == WAIT_OBJECT_0 + 1)
+          continue;  // or a flag of the handler
+        if (ready != WAIT_OBJECT_0) {
+          s.ended = true;
+          continue;
+        }
+        if (!::GetNumberOfConsoleInputEvents(s.in, &count) || count == 0) continue;
       }
       DWORD n = 0;
       if (!::ReadConsoleInputW(s.in, &record, 1, &n)) {
