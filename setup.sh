@@ -71,9 +71,13 @@ case "${1:-run}" in
     wine wineboot -i >/dev/null 2>&1
     ctest --preset windows -j "$jobs"
     # The end-to-end cases marked `windows`, by the Linux harness on a
-    # pseudo-terminal, against the Windows program under Wine's console.
+    # pseudo-terminal, against the Windows program under Wine's console. A
+    # server that ran the tests above no longer gives a program started on a
+    # terminal its keys, so it starts afresh.
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j "$jobs" --target plovenka_e2e
+    wineserver -k && wineserver -w
+    wineserver -p
     PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
     (cd build-windows && cpack -G ZIP >/dev/null)
     echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
