@@ -57,7 +57,7 @@ void checkLeadingNumber(std::string_view field) {
     FUZZ_CHECK(want.has_value());
     FUZZ_CHECK(fuzz::sameFloat(got, *want));
   } catch (const Failure& failure) {
-    FUZZ_CHECK(failure.code == 6);
+    FUZZ_CHECK(failure.code == FailureCode::Overflow);
     FUZZ_CHECK(!want.has_value());
   }
 }

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         numberEnded = false;
       } catch (const Failure& failure) {
         // 62 at the end; 6 for a number beyond the single range, which stays unread.
-        FUZZ_CHECK(failure.code == (want ? 6 : 62));
+        FUZZ_CHECK(failure.code ==
+                   (want ? FailureCode::Overflow : FailureCode::InputPastEndOfFile));
         FUZZ_CHECK(!value);
         numberEnded = !want;
       }
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos = want->next;
         textEnded = false;
       } catch (const Failure& failure) {
-        FUZZ_CHECK(failure.code == 62 && !want);
+        FUZZ_CHECK(failure.code == FailureCode::InputPastEndOfFile && !want);
         textEnded = true;
       }
     }
