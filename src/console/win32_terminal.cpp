@@ -179,10 +179,10 @@ void Win32Terminal::takeConsole() {
   // shrinks first.
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (::GetConsoleScreenBufferInfo(s.ours, &info)) {
-    const SHORT width =
-        std::min<SHORT>(info.srWindow.Right - info.srWindow.Left + 1, Screen::kCols);
-    const SHORT height =
-        std::min<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1, Screen::kRows);
+    const auto width =
+        static_cast<SHORT>(std::min(info.srWindow.Right - info.srWindow.Left + 1, Screen::kCols));
+    const auto height =
+        static_cast<SHORT>(std::min(info.srWindow.Bottom - info.srWindow.Top + 1, Screen::kRows));
     const SMALL_RECT smaller{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     ::SetConsoleWindowInfo(s.ours, TRUE, &smaller);
     ::SetConsoleScreenBufferSize(s.ours, COORD{Screen::kCols, Screen::kRows});
