@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then either starts the program in a
-# ready working directory (`./setup.sh run`) or runs every test (`./setup.sh test`).
+# ready working directory (`./setup.sh run`), runs every test (`./setup.sh test`),
+# or cross-builds the Windows program, runs its tests under Wine and makes its
+# zip (`./setup.sh windows`).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -54,8 +56,34 @@ case "${1:-run}" in
       bash "$stage"
     done
     ;;
+  windows)
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows -j "$jobs"
+    # Wine in a prefix of its own, its server kept running for the whole run:
+    # started per test it costs seconds each, and its services keep ctest's
+    # pipes open. No Mono or Gecko is wanted for console programs.
+    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    # One left running by an earlier run that was cut short goes first.
+    wineserver -k 2>/dev/null && wineserver -w || true
+    wineserver -p
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    wine wineboot -i >/dev/null 2>&1
+    ctest --preset windows -j "$jobs"
+    # The end-to-end cases marked `windows`, by the Linux harness on a
+    # pseudo-terminal, against the Windows program under Wine's console. A
+    # server that ran the tests above no longer gives a program started on a
+    # terminal its keys, so it starts afresh.
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev -j "$jobs" --target plovenka_e2e
+    wineserver -k && wineserver -w
+    wineserver -p
+    PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
+    (cd build-windows && cpack -G ZIP >/dev/null)
+    echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
+    ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|windows]" >&2
     exit 2
     ;;
 esac

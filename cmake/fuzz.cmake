@@ -12,7 +12,7 @@ if(PLOVENKA_FUZZ)
     message(FATAL_ERROR "PLOVENKA_FUZZ needs clang (configure with CXX=clang++)")
   endif()
   set(fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  foreach(lib plovenka_core plovenka_curses)
+  foreach(lib plovenka_core plovenka_terminal)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
   endforeach()
   # The program itself is still linkable in this build directory.

@@ -9,20 +9,22 @@
 
 #include "app/app.h"
 #include "app/shell.h"
-#include "console/curses_terminal.h"
+#include "console/application_folder.h"
+#include "console/system_terminal.h"
 #include "start_failure.h"
 
 int main() {
   using namespace plovenka;
-  if (!CursesTerminal::isInteractive()) {
+  if (!system_terminal::isInteractive()) {
     std::fputs(startFailureMessage(StartFailure::NotInteractive).c_str(), stderr);
     return 1;
   }
+  enterApplicationFolder();
   std::string farewell;
   int status = 0;
   try {
-    CursesTerminal terminal;
-    Console console(terminal);
+    const auto terminal = system_terminal::open();
+    Console console(*terminal);
     Projekt projekt;
     App app(console, projekt);
     try {
@@ -41,6 +43,6 @@ int main() {
     status = 1;
   }
   // The terminal is restored and the files are closed by now.
-  std::fputs(CursesTerminal::plainText(farewell).c_str(), stdout);
+  std::fputs(system_terminal::plainText(farewell).c_str(), stdout);
   return status;
 }

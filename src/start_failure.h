@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/curses_terminal.h"
+#include "console/start_error.h"
 
 namespace plovenka {
 

@@ -1,25 +1,15 @@
 #include "console/channels.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "console/cp852.h"
-#include "console/errno_codes.h"
 #include "console/failure.h"
 #include "console/file_fields.h"
 #include "console/number_input.h"
-
-extern char** environ;
+#include "console/system_files.h"
 
 namespace plovenka {
 
@@ -27,117 +17,15 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
-// How far back from its end an appended file is searched for a Ctrl+Z.
-constexpr off_t kCtrlZReach = 128;
 constexpr int kLastChannel = 255;
 // How much an input channel reads at a time (more when one field needs more).
 constexpr std::size_t kReadChunk = 16384;
-// Symbolic links followed to the file that an output replaces.
-constexpr int kMostLinks = 40;
-// Of the name, so much goes into the temporary file's name.
-constexpr std::size_t kTempNameStem = 64;
-
-[[noreturn]] void fail(int error, std::string_view path, FileMode mode) {
-  throw Failure{failureCodeFor(error, path, mode)};
-}
-
-// Opens without blocking (a FIFO or a device could wait for ever); the flag is
-// cleared once the caller has seen that the file is a regular one.
-int openRetrying(const std::string& path, int flags) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
-}
-
-// Refuses anything but a regular file with 54, then lets the descriptor block.
-void requireRegular(int fd, const std::string& path, FileMode mode) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(errno, path, mode);
-  if (!S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno, path, mode);
-}
-
-// 54 when the name stands for something other than a regular file; a missing
-// name is left to the open.
-void refuseIfNotRegular(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    throw Failure{FailureCode::BadFileMode};
-}
-
-// Closes a descriptor on every path out of an open that fails half-way.
-struct FdGuard {
-  int fd;
-  ~FdGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-  int release() { return std::exchange(fd, -1); }
-};
 
 // The name as the operating system gets it; 64 for names no file can have.
 std::string checkedPath(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos)
     throw Failure{FailureCode::BadFileName};
-  return systemPath(name);
-}
-
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file that writing to `path` is meant to change: symbolic links followed
-// to their end, which need not exist yet.
-std::string linkTarget(const std::string& path) {
-  std::string at = path;
-  for (int links = 0; links <= kMostLinks; ++links) {
-    struct stat info {};
-    if (::lstat(at.c_str(), &info) != 0) {
-      if (errno == ENOENT) return at;
-      fail(errno, path, FileMode::Output);
-    }
-    if (!S_ISLNK(info.st_mode)) return at;
-    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
-    if (n < 0) fail(errno, path, FileMode::Output);
-    link.resize(static_cast<std::size_t>(n));
-    if (link.empty()) fail(ENOENT, path, FileMode::Output);
-    if (link.front() == '/' || at.find('/') == std::string::npos) {
-      at = link;
-    } else {
-      at.resize(at.rfind('/') + 1);
-      at += link;
-    }
-  }
-  fail(ELOOP, path, FileMode::Output);
-}
-
-mode_t currentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// Cuts an appended file at the first Ctrl+Z among its last 128 bytes, so that
-// the new text takes its place.
-void cutAtCtrlZ(int fd, const std::string& path) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(errno, path, FileMode::Append);
-  if (!S_ISREG(info.st_mode) || info.st_size == 0) return;
-  const off_t start = info.st_size - std::min(info.st_size, kCtrlZReach);
-  char tail[kCtrlZReach];
-  ssize_t n;
-  do {
-    n = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - start), start);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) fail(errno, path, FileMode::Append);
-  const std::string_view bytes(tail, static_cast<std::size_t>(n));
-  const auto at = bytes.find(kCtrlZ);
-  if (at == std::string_view::npos) return;
-  if (::ftruncate(fd, start + static_cast<off_t>(at)) != 0) fail(errno, path, FileMode::Append);
+  return system_files::systemPath(name);
 }
 
 bool isSpace(char c) {
@@ -152,7 +40,7 @@ bool isBlank(char c) {
 struct Channels::File {
   FileMode mode;
   std::string path;  // the operating system's name, for the failure codes
-  int fd = -1;
+  system_files::SystemFile file;
   bool failed = false;  // an open or a write was given up: nothing is to come of it
 
   // Input: the bytes read and not yet taken, from `readPos` on; `atEnd` once
@@ -184,19 +72,15 @@ struct Channels::File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File() {
-    if (fd >= 0) ::close(fd);
-    if (!temp.empty() && !replaced) ::unlink(temp.c_str());
+    file = {};
+    if (!temp.empty() && !replaced) system_files::removeTemporary(temp);
   }
 
   void send(std::string_view bytes) {
     while (sent < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, path, mode);
-      }
+      const std::size_t n = file.write(bytes.substr(sent), path, mode);
       if (n == 0) throw Failure{FailureCode::DiskFull};
-      sent += static_cast<std::size_t>(n);
+      sent += n;
     }
   }
 
@@ -211,7 +95,7 @@ struct Channels::File {
 
   // Sends what is buffered, without a line end.
   void flush() {
-    if (mode == FileMode::Input || fd < 0) return;
+    if (mode == FileMode::Input || !file.isOpen()) return;
     settleLineEnd();
     send(line);
     line.clear();
@@ -227,12 +111,14 @@ struct Channels::File {
     while (!atEnd && data.size() < goal) {
       const std::size_t before = data.size();
       data.resize(goal);
-      const ssize_t n = ::read(fd, data.data() + before, goal - before);
-      data.resize(before + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, path, mode);
+      std::size_t n = 0;
+      try {
+        n = file.read(data.data() + before, goal - before, path, mode);
+      } catch (const Failure&) {
+        data.resize(before);
+        throw;
       }
+      data.resize(before + n);
       if (n == 0) atEnd = true;
       if (const auto stop = data.find(kCtrlZ, before); stop != std::string::npos) {
         data.resize(stop);
@@ -266,21 +152,19 @@ struct Channels::File {
     if (failed) return false;
     flush();
     if (!synced) {
-      if (::fsync(fd) != 0) {
+      try {
+        file.sync(path, mode);
+      } catch (const Failure&) {
         // What the system failed to write is not known, and a second fsync
         // could report success for the lost data: the file is given up.
-        const int error = errno;
         failed = true;
-        fail(error, path, mode);
+        throw;
       }
       synced = true;
     }
     if (!replaced) {
-      if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, path, mode);
+      system_files::putInPlace(file, temp, target, path);
       replaced = true;
-      // The rename itself reaches the disk with the directory.
-      FdGuard dir{::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-      if (dir.fd >= 0) ::fsync(dir.fd);
     }
     return true;
   }
@@ -329,50 +213,14 @@ void Channels::open(std::string_view name, int number, FileMode mode) {
   auto file = std::make_unique<File>(mode, checkedPath(name));
   const std::string& path = file->path;
   if (mode == FileMode::Input) {
-    refuseIfNotRegular(path);
-    FdGuard fd{openRetrying(path, O_RDONLY)};
-    if (fd.fd < 0) fail(errno, path, mode);
-    requireRegular(fd.fd, path, mode);
-    file->fd = fd.release();
+    file->file = system_files::openInput(path);
   } else if (mode == FileMode::Output) {
-    file->target = linkTarget(path);
-    refuseIfNotRegular(file->target);
-    struct stat old {};
-    const bool replacing = ::stat(file->target.c_str(), &old) == 0;
-    if (replacing) {
-      // Only a file that may be written is replaced.
-      FdGuard check{openRetrying(file->target, O_WRONLY)};
-      if (check.fd < 0) fail(errno, path, mode);
-      requireRegular(check.fd, path, mode);
-    }
-    const std::string dir = directoryOf(file->target);
-    const std::string base = file->target.substr(file->target.rfind('/') + 1);
-    std::string pattern = (file->target.find('/') == std::string::npos ? "" : dir + "/") + "." +
-                          base.substr(0, kTempNameStem) + ".XXXXXX";
-    FdGuard fd{::mkostemp(pattern.data(), O_CLOEXEC)};
-    if (fd.fd < 0) fail(errno, path, mode);
-    file->temp = pattern;
-    if (replacing) {
-      if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        // Only root may give the file away; others replace it as their own.
-        [[maybe_unused]] const int ignored = ::fchown(fd.fd, old.st_uid, old.st_gid);
-      }
-      ::fchmod(fd.fd, old.st_mode & 07777);
-    } else {
-      ::fchmod(fd.fd, 0666 & ~currentUmask());
-    }
-    file->fd = fd.release();
+    auto replacement = system_files::createReplacement(path);
+    file->file = std::move(replacement.file);
+    file->target = std::move(replacement.target);
+    file->temp = std::move(replacement.temp);
   } else {
-    refuseIfNotRegular(path);
-    // Reading the tail needs read access; a file that may only be written is
-    // simply continued at its end.
-    FdGuard fd{openRetrying(path, O_RDWR | O_CREAT | O_APPEND)};
-    const bool readable = fd.fd >= 0;
-    if (!readable && errno == EACCES) fd.fd = openRetrying(path, O_WRONLY | O_CREAT | O_APPEND);
-    if (fd.fd < 0) fail(errno, path, mode);
-    requireRegular(fd.fd, path, mode);
-    if (readable) cutAtCtrlZ(fd.fd, path);
-    file->fd = fd.release();
+    file->file = system_files::openAppend(path);
   }
   open_[number] = std::move(file);
 }
@@ -396,15 +244,20 @@ bool Channels::close(int number) {
   } else {
     file.flush();
   }
-  const int fd = std::exchange(file.fd, -1);
+  system_files::SystemFile handle = std::move(file.file);
   const std::string path = file.path;
   const FileMode mode = file.mode;
   open_.erase(it);
-  // Linux releases the descriptor even when close reports a failure, so the
-  // channel is closed either way; EINTR is no failure of the data. An output
-  // file is on the disk and in place by now.
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR && mode == FileMode::Append)
-    fail(errno, path, mode);
+  // The system releases the file even when its close reports a failure, so the
+  // channel is closed either way. An output file is on the disk and in place
+  // by now.
+  if (handle.isOpen()) {
+    try {
+      handle.close(path, mode);
+    } catch (const Failure&) {
+      if (mode == FileMode::Append) throw;
+    }
+  }
   return complete;
 }
 
@@ -447,7 +300,7 @@ void Channels::closeAll() noexcept {
 void Channels::write(int number, std::string_view text) {
   File& file = channel(number);
   if (file.mode == FileMode::Input) throw Failure{FailureCode::BadFileMode};
-  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
+  if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
   file.settleLineEnd();
   if (file.utf8) {
     file.line += cp852::toUtf8(text);
@@ -486,7 +339,7 @@ void Channels::setEncoding(int number, FileEncoding encoding) {
 void Channels::endLine(int number) {
   File& file = channel(number);
   if (file.mode == FileMode::Input) throw Failure{FailureCode::BadFileMode};
-  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
+  if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
   std::string bytes = file.line;
   bytes += kLineEnd;
   file.send(bytes);
@@ -502,7 +355,7 @@ int Channels::column(int number) const {
 float Channels::readNumberField(int number) {
   File& file = channel(number);
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
-  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
+  if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
   file.failedFieldEnd.reset();
   const auto field = file.nextField(scanNumberField, isSpace);
   if (!field) throw Failure{FailureCode::InputPastEndOfFile};
@@ -516,7 +369,7 @@ float Channels::readNumberField(int number) {
 std::string Channels::readTextField(int number) {
   File& file = channel(number);
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
-  if (file.fd < 0) throw Failure{FailureCode::BadFileNameOrNumber};
+  if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
   file.failedFieldEnd.reset();
   auto field = file.nextField(scanTextField, isBlank);
   if (!field) throw Failure{FailureCode::InputPastEndOfFile};
@@ -525,46 +378,11 @@ std::string Channels::readTextField(int number) {
 }
 
 void deleteFile(std::string_view name) {
-  const std::string path = checkedPath(name);
-  if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
-}
-
-void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop) {
-  if (argv.empty()) throw Failure{FailureCode::IllegalFunctionCall};
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  // The program may ignore or block signals for itself (the break key, SIGPIPE);
-  // the child starts with the defaults.
-  posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) throw Failure{FailureCode::OutOfMemory};
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  if (error != 0)
-    throw Failure{error == ENOMEM ? FailureCode::OutOfMemory : FailureCode::IllegalFunctionCall};
-  // Polled, so that a break key or a hang-up meanwhile ends the wait at once.
-  constexpr timespec kPause{0, 20'000'000};
-  for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;
-    if (stop && stop()) return;
-    ::nanosleep(&kPause, nullptr);
-  }
+  system_files::removeFile(checkedPath(name));
 }
 
 std::string systemPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return cp852::toUtf8(path);
+  return system_files::systemPath(name);
 }
 
 }  // namespace plovenka

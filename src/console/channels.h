@@ -105,8 +105,13 @@ void deleteFile(std::string_view name);
 // says so (the program is ending); the program started is then left to itself.
 void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop = {});
 
-// The operating system's path for a name the program built: "\" becomes "/",
-// CP852 becomes UTF-8.
+// The program that opens a document when the user names none: xdg-open on
+// POSIX systems; "explorer" on Windows, where runProgram hands the one file
+// after it to the shell's default program for it (ShellExecuteExW, "open").
+std::string_view defaultViewer();
+
+// The operating system's path for a name the program built: CP852 becomes
+// UTF-8, and "\" becomes "/" on POSIX systems (Windows takes both).
 std::string systemPath(std::string_view name);
 
 }  // namespace plovenka

@@ -1,8 +1,5 @@
 #include "console/console.h"
 
-#include <sys/time.h>
-
-#include <ctime>
 #include <utility>
 
 #include "console/arithmetic.h"
@@ -22,20 +19,6 @@ std::string twoDigits(int v) {
 }
 
 }  // namespace
-
-LocalTime systemTime() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::tm tm{};
-  localtime_r(&tv.tv_sec, &tm);
-  return {tm.tm_year + 1900,
-          tm.tm_mon + 1,
-          tm.tm_mday,
-          tm.tm_hour,
-          tm.tm_min,
-          tm.tm_sec,
-          static_cast<int>(tv.tv_usec / 10000)};
-}
 
 Console::Console(Terminal& terminal, Clock clock) : terminal_(terminal), clock_(std::move(clock)) {}
 

@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "console/cp852.h"
+#include "console/system_terminal.h"
 #include "console/terminal_tables.h"
 
 // Curses' function-like macros (clear, move, erase, refresh ...) would collide
@@ -40,9 +41,6 @@ constexpr int kMinCols = Screen::kCols;
 constexpr int kPollIdleMs = 10;
 constexpr int kEscDelayMs = 25;
 constexpr wint_t kSuspendKey = 26;  // Ctrl+Z, which raw mode delivers as a byte
-
-constexpr std::string_view kSmallNotice =
-    "Zvětšete prosím okno terminálu alespoň na 80 × 24 znaků."_cp;
 
 // --- Signals: the handlers only set flags; readKey acts on them. -------------
 
@@ -566,7 +564,7 @@ void CursesTerminal::drawNotice() {
   werase(stdscr);
   const int rows = getmaxy(stdscr);
   const int cols = getmaxx(stdscr);
-  const auto lines = term::wrapWords(kSmallNotice, cols);
+  const auto lines = term::wrapWords(term::kSmallNotice, cols);
   for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
     for (int j = 0; j < static_cast<int>(lines[i].size()); ++j) {
       const wchar_t text[2] = {s.shown[static_cast<std::uint8_t>(lines[i][j])], L'\0'};
@@ -805,3 +803,19 @@ bool CursesTerminal::isInteractive() {
 }
 
 }  // namespace plovenka
+
+namespace plovenka::system_terminal {
+
+bool isInteractive() {
+  return CursesTerminal::isInteractive();
+}
+
+std::unique_ptr<Terminal> open() {
+  return std::make_unique<CursesTerminal>();
+}
+
+std::string plainText(std::string_view cp852) {
+  return CursesTerminal::plainText(cp852);
+}
+
+}  // namespace plovenka::system_terminal

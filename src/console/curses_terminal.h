@@ -3,33 +3,14 @@
 // terminal and turns what the terminal sends into keys. This is the only code
 // that talks to curses; curses itself stays out of this header.
 
-#include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "console/start_error.h"
 #include "console/terminal.h"
 
 namespace plovenka {
-
-// Why the program cannot start on this terminal (what the user reads is in
-// startFailureMessage).
-enum class StartFailure : std::uint8_t {
-  NotInteractive,    // standard input or output is no terminal
-  NoTerm,            // TERM is not set
-  UnknownTerminal,   // no description of TERM
-  CannotMoveCursor,  // TERM=dumb and the like
-  OutOfMemory,
-  InUse,  // a second CursesTerminal
-};
-struct StartError : std::runtime_error {
-  explicit StartError(StartFailure reason, std::string termName = {})
-      : std::runtime_error("the terminal cannot be used"), why(reason), term(std::move(termName)) {}
-  StartFailure why;
-  std::string term;  // the value of TERM
-};
 
 class CursesTerminal final : public Terminal {
  public:

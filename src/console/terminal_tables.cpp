@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <csignal>
 
 #include "console/cp852.h"
 
@@ -215,34 +214,6 @@ bool stringIntro(char32_t ch) {
 // Parameters longer than any key's are no key's.
 constexpr std::size_t kLongestBody = 32;
 
-constexpr SignalEntry kSignalUses[] = {
-    {SIGINT, SignalUse::Break},
-    {SIGTERM, SignalUse::End},
-    {SIGHUP, SignalUse::End},
-    {SIGTSTP, SignalUse::Suspend},
-    {SIGCONT, SignalUse::Continue},
-    {SIGPIPE, SignalUse::Ignore},
-    {SIGXFSZ, SignalUse::Ignore},
-    // Faults first, then every other signal whose default ends the process.
-    {SIGSEGV, SignalUse::Fatal},
-    {SIGBUS, SignalUse::Fatal},
-    {SIGFPE, SignalUse::Fatal},
-    {SIGILL, SignalUse::Fatal},
-    {SIGABRT, SignalUse::Fatal},
-    {SIGQUIT, SignalUse::Fatal},
-    {SIGTRAP, SignalUse::Fatal},
-    {SIGSYS, SignalUse::Fatal},
-    {SIGUSR1, SignalUse::Fatal},
-    {SIGUSR2, SignalUse::Fatal},
-    {SIGALRM, SignalUse::Fatal},
-    {SIGVTALRM, SignalUse::Fatal},
-    {SIGPROF, SignalUse::Fatal},
-    {SIGXCPU, SignalUse::Fatal},
-    {SIGIO, SignalUse::Fatal},
-    {SIGSTKFLT, SignalUse::Fatal},
-    {SIGPWR, SignalUse::Fatal},
-};
-
 }  // namespace
 
 CellColour cellColour(std::uint8_t pcFg, std::uint8_t pcBg, bool sixteenColours) {
@@ -453,10 +424,6 @@ void EscapeReader::end() {
       break;
   }
   state_ = State::Ended;
-}
-
-std::span<const SignalEntry> signalUses() {
-  return kSignalUses;
 }
 
 bool isUtf8Codeset(std::string_view codeset) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp852.h"
 #include "console/key.h"
 
 namespace plovenka::term {
@@ -27,6 +28,10 @@ inline constexpr short kCyan = 6;
 inline constexpr short kWhite = 7;
 inline constexpr short kBright = 8;  // added to a colour on terminals with 16 colours
 }  // namespace ansi
+
+// What a terminal too small for the screen shows in its place.
+inline constexpr std::string_view kSmallNotice =
+    "Zvětšete prosím okno terminálu alespoň na 80 × 24 znaků."_cp;
 
 // How one PC cell colour is shown.
 struct CellColour {

@@ -345,8 +345,6 @@ void napsatPolozku(App& app, const StoredPiece& piece) {
   }
 }
 
-constexpr std::string_view kVychoziProhlizec = "xdg-open";
-
 }  // namespace
 
 std::vector<std::string> viewerCommand(std::string_view browser, std::string_view reportName) {
@@ -377,7 +375,7 @@ std::vector<std::string> viewerCommand(std::string_view browser, std::string_vie
     argv.push_back(std::move(arg));
     pos = end;
   }
-  if (argv.empty()) argv.emplace_back(kVychoziProhlizec);
+  if (argv.empty()) argv.emplace_back(defaultViewer());
   if (!named) argv.push_back(std::move(path));
   return argv;
 }

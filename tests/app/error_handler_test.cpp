@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "console/cp852.h"
+#include "support/platform.h"
 #include "support/program_run.h"
 
 namespace plovenka::test {
@@ -83,6 +84,7 @@ std::string unwritableDirectory(WorkingDirectory& dir) {
 }
 
 TEST(ErrorHandlerRun, RunLogDirectoryWithoutWriteAccessGives75NamingFileAndPath) {
+  SKIP_ON_WINDOWS("no permission bits refuse writing into a directory");
   ProgramRun run("3<Enter>", "");
   const std::string path = unwritableDirectory(run.dir);
   if (path.empty()) GTEST_SKIP() << "no directory here refuses writing to this user";

@@ -10,6 +10,7 @@
 
 #include "calc/vypocet.h"
 #include "support/calc_run.h"
+#include "support/platform.h"
 #include "support/started_program.h"
 
 namespace plovenka::test {
@@ -141,7 +142,7 @@ TEST(ResultsMenu, WrongChoiceRedrawsAndThreeEndsTheProgram) {
 }
 
 TEST(ResultsMenu, ReportChoiceLogsTheExportAndRedraws) {
-  const ScopedEnv browser("BROWSER", "true");
+  const ScopedEnv browser("BROWSER", std::string(test::kQuietViewer));
   CalcRun c("1<Enter>zprava<Enter>2<Enter>");
   workedExample(c.p);
   Vypocet(c.app);

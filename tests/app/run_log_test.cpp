@@ -7,12 +7,14 @@
 
 #include "app/app.h"
 #include "support/file_size_limit.h"
+#include "support/platform.h"
 #include "support/started_program.h"
 
 namespace plovenka::test {
 namespace {
 
 TEST(RunLog, ALineSkippedOnAFullDiskStaysALineOfItsOwn) {
+  SKIP_ON_WINDOWS("no file size limit fills the disk half-way");
   // Retry once (the disk is still full), then skip.
   StartedProgram s("1<Enter>2<Enter>");
   ASSERT_TRUE(s.call(+[](App& app) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "support/platform.h"
 #include "support/program_run.h"
 
 namespace plovenka::test {
@@ -67,6 +68,7 @@ TEST(StartAndEnd, AboutScreenThenWrongChoiceThenEnd) {
 }
 
 TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsAFifoIsRefusedAtOnce) {
+  SKIP_ON_WINDOWS("Windows has no FIFOs");
   // Opened as they are, both would wait for a writer or reader for ever.
   struct Case {
     const char* fifo;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "support/platform.h"
 #include "support/program_run.h"
 #include "support/started_program.h"
 
@@ -42,7 +43,7 @@ void expectInOrder(const Lines& log, const Lines& wanted) {
 }
 
 TEST(WholeRun, WorkedExampleSavedReportedAndOpenedAgain) {
-  const ScopedEnv browser("BROWSER", "true");
+  const ScopedEnv browser("BROWSER", std::string(test::kQuietViewer));
   ProgramRun run(workedExampleKeys() +
                  "a<Enter>vzor<Enter>"        // save with the backup of the default settings
                  "<Snap>1<Enter>vzor<Enter>"  // the report

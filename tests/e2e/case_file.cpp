@@ -112,6 +112,10 @@ Case readCase(const std::string& path) {
       } else if (!arg.empty()) {
         fail("browser | browser reads");
       }
+    } else if (verb == "windows") {
+      if (!arg.empty() && arg != "only") fail("windows | windows only");
+      c.windows = true;
+      c.windowsOnly = arg == "only";
     } else if (verb == "faults") {
       c.faults = arg;
     } else if (verb == "limit") {

@@ -24,6 +24,13 @@
 //                       address-space limit is skipped in a sanitizer build)
 //   vary NAME VALUE...  run the case once for each VALUE (on each terminal),
 //                       with $NAME in the steps standing for it
+//   windows | windows only
+//                       the case is also (or only) run against the Windows
+//                       build under Wine (PLOVENKA_E2E_WINDOWS names its
+//                       plovenka.exe; then only such cases run, on
+//                       xterm-256color). There `opened NAME` compares with
+//                       NAME.wine where that exists, and the colours left set
+//                       at the end are those of the bytes Wine wrote
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -99,6 +106,8 @@ struct Case {
   std::string variable;             // "$NAME" of `vary`
   std::vector<std::string> values;  // its values; empty: one run
   std::string faults;               // empty: none
+  bool windows = false;             // also for the Windows build
+  bool windowsOnly = false;         // only for it
   std::vector<Step> steps;
 };
 

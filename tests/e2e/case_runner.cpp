@@ -43,6 +43,36 @@ std::string binary() {
   return override && *override ? override : PLOVENKA_BINARY;
 }
 
+// The Windows build's plovenka.exe, run under Wine in place of the program.
+std::string windowsProgram() {
+  const char* exe = std::getenv("PLOVENKA_E2E_WINDOWS");
+  return exe && *exe ? exe : "";
+}
+
+// Wine's console on a terminal knows Home and End only as ESC [ H and ESC [ F.
+std::string wineKeys(std::string bytes) {
+  for (const auto& [from, to] : {std::pair{"\x1bOH", "\x1b[H"}, std::pair{"\x1bOF", "\x1b[F"}}) {
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 3))
+      bytes.replace(at, 3, to);
+  }
+  return bytes;
+}
+
+// Whether the last SGR sequence of the bytes resets every attribute.
+bool endsWithReset(const std::string& out) {
+  for (auto at = out.rfind('m'); at != std::string::npos && at > 0; at = out.rfind('m', at - 1)) {
+    auto start = at;
+    while (start > 0 &&
+           (std::isdigit(static_cast<unsigned char>(out[start - 1])) || out[start - 1] == ';'))
+      --start;
+    if (start >= 2 && out[start - 1] == '[' && out[start - 2] == '\x1b') {
+      const std::string params = out.substr(start, at - start);
+      return params.empty() || params == "0";
+    }
+  }
+  return true;
+}
+
 bool updating() {
   const char* update = std::getenv("PLOVENKA_UPDATE_GOLDEN");
   return update && *update == '1';
@@ -195,6 +225,12 @@ std::vector<Run> allRuns() {
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     const Case c = readCase(file);
+    if (!windowsProgram().empty()) {
+      // Wine's console writes the same sequences whatever the terminal.
+      if (c.windows) runs.push_back({file, "xterm-256color", {}});
+      continue;
+    }
+    if (c.windowsOnly) continue;
     for (const auto& term : c.terms) {
       if (c.values.empty()) runs.push_back({file, term, {}});
       for (const auto& value : c.values) runs.push_back({file, term, value});
@@ -220,6 +256,13 @@ class CaseRun {
     for (const auto& [name, bytes] : c.files) dir_.write(name, bytes);
     SessionOptions options;
     options.binary = binary();
+    if (const std::string exe = windowsProgram(); !exe.empty()) {
+      // The program works in the folder of its .exe, as after a double-click.
+      fs::copy_file(exe, dir_ / "plovenka.exe");
+      options.binary = "wine";
+      options.args = {"./plovenka.exe"};
+      options.wineConsole = true;
+    }
     options.workDir = dir_.path();
     options.term = term;
     options.cols = c.cols;
@@ -288,7 +331,9 @@ class CaseRun {
       return true;
     }
     if (verb == "keys") {
-      session_->type(keyBytes(arg, kind_));
+      std::string bytes = keyBytes(arg, kind_);
+      if (!windowsProgram().empty()) bytes = wineKeys(bytes);
+      session_->type(bytes);
       return true;
     }
     if (verb == "resize") {
@@ -343,7 +388,9 @@ class CaseRun {
     }
     if (verb == "opened") {
       // Written by the browser script, in the system's own character set.
-      expectText(dir_ / "browser.args", kData + "/e2e/files/" + arg, true);
+      std::string expected = kData + "/e2e/files/" + arg;
+      if (!windowsProgram().empty() && fs::exists(expected + ".wine")) expected += ".wine";
+      expectText(dir_ / "browser.args", expected, true);
       return true;
     }
     if (verb == "same") {
@@ -431,7 +478,13 @@ class CaseRun {
         << "the terminal's modes differ from those before the start";
     EXPECT_TRUE(session_->cursorVisible()) << "the cursor is left hidden";
     EXPECT_FALSE(session_->altScreen()) << "the alternate screen is left on";
-    EXPECT_TRUE(session_->penIsDefault()) << "colours or attributes are left set";
+    if (windowsProgram().empty()) {
+      EXPECT_TRUE(session_->penIsDefault()) << "colours or attributes are left set";
+    } else {
+      // What the terminal read is Wine's idea of the colours (see
+      // SessionOptions::wineConsole); the bytes it wrote end with a reset.
+      EXPECT_TRUE(endsWithReset(session_->output())) << "colours or attributes are left set";
+    }
     const std::string& out = session_->output();
     if (const std::string smkx = kind_.get("smkx"); !smkx.empty()) {
       const auto on = out.rfind(smkx);

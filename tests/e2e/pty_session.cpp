@@ -157,7 +157,14 @@ extern "C" void onShellHangUp(int) {
     setenv("TERM", options_.term.c_str(), 1);
     setenv("LANG", "C.UTF-8", 1);
     for (const auto& [name, value] : options_.env) setenv(name.c_str(), value.c_str(), 1);
-    execl(options_.binary.c_str(), options_.binary.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(options_.binary.c_str())};
+    for (const auto& arg : options_.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    if (options_.args.empty()) {
+      execv(argv[0], argv.data());
+    } else {
+      execvp(argv[0], argv.data());
+    }
     _exit(127);
   }
   setpgid(program, program);
@@ -244,6 +251,30 @@ void PtySession::scribble(std::string_view bytes) {
   writeAll(slave_, bytes);
 }
 
+// Wine's ESC [ m is foreground 7 and no more (see SessionOptions).
+std::string PtySession::wineAttributes(std::string_view bytes) {
+  constexpr std::string_view kReset = "\x1b[m";
+  std::string in = std::exchange(wineHeld_, {}) + std::string(bytes);
+  std::string out;
+  for (std::size_t at = 0; at < in.size();) {
+    const auto found = in.find(kReset, at);
+    if (found == std::string::npos) {
+      // A cut-off ESC or ESC [ at the end waits for the next read.
+      std::size_t keep = 0;
+      for (std::size_t n = 1; n < kReset.size() && n <= in.size() - at; ++n) {
+        if (in.compare(in.size() - n, n, kReset.substr(0, n)) == 0) keep = n;
+      }
+      out.append(in, at, in.size() - at - keep);
+      wineHeld_ = in.substr(in.size() - keep);
+      break;
+    }
+    out.append(in, at, found - at);
+    out += "\x1b[39m";
+    at = found + kReset.size();
+  }
+  return out;
+}
+
 // Reads for at most `timeoutMs` (returning as soon as one chunk came).
 void PtySession::pump(int timeoutMs) {
   if (!masterOpen_) {
@@ -257,7 +288,9 @@ void PtySession::pump(int timeoutMs) {
     const ssize_t got = ::read(master_, buf, sizeof buf);
     if (got > 0) {
       output_.append(buf, static_cast<std::size_t>(got));
-      vterm_input_write(vt_, buf, static_cast<std::size_t>(got));
+      std::string bytes(buf, static_cast<std::size_t>(got));
+      if (options_.wineConsole) bytes = wineAttributes(bytes);
+      vterm_input_write(vt_, bytes.data(), bytes.size());
       vterm_screen_flush_damage(screen_);
     }
   }

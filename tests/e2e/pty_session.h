@@ -43,6 +43,12 @@ struct SessionOptions {
   bool boldIsBright = false;
   // Resource limits for the program (RLIMIT_FSIZE, ...).
   std::vector<std::pair<int, unsigned long long>> limits;
+  // Arguments after the program's name; with any, `binary` is searched in PATH.
+  std::vector<std::string> args;
+  // The program is a Windows one under Wine's console, whose translation to
+  // the terminal writes ESC [ m for "foreground 7" alone (it resets the
+  // background as well, which Wine does not write again): it is read so.
+  bool wineConsole = false;
 };
 
 class PtySession {
@@ -98,6 +104,7 @@ class PtySession {
   void pump(int timeoutMs);
   void drainQuietly();
   void reap();
+  std::string wineAttributes(std::string_view bytes);
 
   SessionOptions options_;
   int master_ = -1;
@@ -119,6 +126,7 @@ class PtySession {
   bool cursorVisible_ = true;
   bool altScreen_ = false;
   std::string output_;
+  std::string wineHeld_;  // the start of an ESC [ m that a read cut off
   bool masterOpen_ = true;
 
   friend struct SessionCallbacks;

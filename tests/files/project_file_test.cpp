@@ -16,6 +16,7 @@
 #include "console/number_text.h"
 #include "input/nulovani.h"
 #include "support/file_order.h"
+#include "support/platform.h"
 #include "support/started_program.h"
 
 namespace plovenka::test {
@@ -358,6 +359,7 @@ TEST(ProjectFileOpen, ANameThatIsNotARegularFileIsRefusedAndANewNameAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (test::kOnWindows && c.what.starts_with("FIFO")) continue;  // Windows has none
     StartedProgram s("zvlastni<Enter>dobry.swi<Enter>");
     ASSERT_EQ(c.make("zvlastni.swi"), 0);
     writeFile("dobry.swi", crlfFile(kWorkedExampleLines));

@@ -15,9 +15,11 @@
 
 #include "app/texts.h"
 #include "console/arithmetic.h"
+#include "console/channels.h"
 #include "console/cp852.h"
 #include "support/file_order.h"
 #include "support/file_size_limit.h"
+#include "support/platform.h"
 #include "support/started_program.h"
 
 namespace plovenka::test {
@@ -206,7 +208,7 @@ std::vector<std::string> reportLog(const std::string& name,
 
 // A viewer that does nothing, so that no test starts a real browser.
 ScopedEnv quietViewer() {
-  return ScopedEnv("BROWSER", "true");
+  return ScopedEnv("BROWSER", std::string(test::kQuietViewer));
 }
 
 // The worked example of the calculation, as the results screen leaves it:
@@ -341,6 +343,7 @@ TEST(Report, RunLogLinesInOrder) {
 }
 
 TEST(Report, AWriteSkippedOnAFullDiskKeepsTheOldReportAndStartsNoBrowser) {
+  SKIP_ON_WINDOWS("no file size limit fills the disk half-way");
   const ScopedEnv browser("BROWSER", "touch browser-started");
   // One failure, skipped: the rest of the document is not written at all.
   StartedProgram s("neplave<Enter>2<Enter>");
@@ -429,7 +432,7 @@ class ViewerScripts {
   void script(const std::string& name, const std::string& body) const {
     fs::create_directories(path_);
     writeFile((path_ / name).string(), "#!/bin/sh\n" + body + "\n");
-    ::chmod((path_ / name).c_str(), 0755);
+    ::chmod((path_ / name).string().c_str(), 0755);
   }
   fs::path path_;
   ScopedEnv pathEnv_;
@@ -445,6 +448,7 @@ std::vector<std::string> directoryEntries() {
 }
 
 TEST(Report, NameFullOfShellCharactersIsOneFileAndOneArgument) {
+  SKIP_ON_WINDOWS("the viewer is a shell script, and Windows names cannot hold \" | *");
   for (const std::string name : {"a;b$(x)", "a\"'`x`|b", "-b&&x", "a b *"}) {
     SCOPED_TRACE(name);
     StartedProgram s(name + "<Enter>");
@@ -486,20 +490,22 @@ TEST(ReportViewer, FirstEntryOfBrowserSplitIntoWordsOrXdgOpenWithTheSystemPath) 
     std::vector<std::string> argv;
   };
   const std::vector<Case> cases = {
-      {"", "a.htm", {"xdg-open", "a.htm"}},
+      {"", "a.htm", {std::string(defaultViewer()), "a.htm"}},
       {"firefox", "a.htm", {"firefox", "a.htm"}},
       {"firefox:chromium:lynx", "a.htm", {"firefox", "a.htm"}},
-      {":lynx", "a.htm", {"xdg-open", "a.htm"}},
+      {":lynx", "a.htm", {std::string(defaultViewer()), "a.htm"}},
       // An entry is split into words without a shell; "%s" is the name, and
       // without it the name comes last.
       {"browser --new-window", "a.htm", {"browser", "--new-window", "a.htm"}},
       {"browser %s", "a.htm", {"browser", "a.htm"}},
       {"  w3m  -o x=%s\t--y  :lynx", "a b.htm", {"w3m", "-o", "x=a b.htm", "--y"}},
       {"echo 100%% %s%s", "-x.htm", {"echo", "100%", "./-x.htm./-x.htm"}},
-      {" \t ", "a.htm", {"xdg-open", "a.htm"}},
+      {" \t ", "a.htm", {std::string(defaultViewer()), "a.htm"}},
       {"/opt/w3m:x", "a b;c.htm", {"/opt/w3m", "a b;c.htm"}},
       {"lynx", "-x.htm", {"lynx", "./-x.htm"}},
-      {"lynx", cp852::fromUtf8("dir\\žába.htm"), {"lynx", "dir/žába.htm"}},
+      {"lynx",
+       cp852::fromUtf8("dir\\žába.htm"),
+       {"lynx", test::kOnWindows ? "dir\\žába.htm" : "dir/žába.htm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.browser + " | " + c.name);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The Windows build: cross-built with MinGW-w64, its tests run under Wine and
+# its zip made (./setup.sh windows), then checked: the program needs only DLLs
+# that every Windows has, and the zip holds what a user unpacks.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+./setup.sh windows
+
+fail() {
+  echo "50-windows: $*" >&2
+  exit 1
+}
+exe=build-windows/plovenka.exe
+system_dlls='^(kernel32|user32|shell32|ole32|advapi32|msvcrt)\.dll$'
+while read -r dll; do
+  [[ ${dll,,} =~ $system_dlls ]] || fail "$exe needs $dll, which Windows does not have"
+done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+
+zip=build-windows/plovenka-1.0.0-win64.zip
+[ -f "$zip" ] || fail "no $zip"
+listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+want="plovenka-1.0.0-win64/README.txt plovenka-1.0.0-win64/plovenka.cfg plovenka-1.0.0-win64/plovenka.exe "
+[ "$listing" = "$want" ] || fail "$zip holds: $listing"
+unzip -p "$zip" plovenka-1.0.0-win64/plovenka.cfg | cmp -s - data/plovenka.cfg ||
+  fail "the plovenka.cfg of the zip is not data/plovenka.cfg"
+echo "the Windows build passes its tests under Wine; $zip is made"
