@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_keys.h"
 #include "console/cp852.h"
 #include "console/system_terminal.h"
 #include "console/terminal_tables.h"
@@ -54,42 +55,17 @@ BOOL WINAPI onControl(DWORD event) {
   }
 }
 
-// Virtual keys by the terminfo names of the same keys, plain and with Ctrl,
-// so that both backends take the key codes from the one table.
-struct VirtualKey {
-  WORD vk;
-  const char* plain;
-  const char* withCtrl;
-};
-constexpr std::array<VirtualKey, 22> kVirtualKeys{{
-    {VK_UP, "kcuu1", nullptr},     {VK_DOWN, "kcud1", nullptr}, {VK_LEFT, "kcub1", "kLFT5"},
-    {VK_RIGHT, "kcuf1", "kRIT5"},  {VK_HOME, "khome", "kHOM5"}, {VK_END, "kend", "kEND5"},
-    {VK_PRIOR, "kpp", "kPRV5"},    {VK_NEXT, "knp", "kNXT5"},   {VK_INSERT, "kich1", nullptr},
-    {VK_DELETE, "kdch1", nullptr}, {VK_F1, "kf1", nullptr},     {VK_F2, "kf2", nullptr},
-    {VK_F3, "kf3", nullptr},       {VK_F4, "kf4", nullptr},     {VK_F5, "kf5", nullptr},
-    {VK_F6, "kf6", nullptr},       {VK_F7, "kf7", nullptr},     {VK_F8, "kf8", nullptr},
-    {VK_F9, "kf9", nullptr},       {VK_F10, "kf10", nullptr},   {VK_F11, "kf11", nullptr},
-    {VK_F12, "kf12", nullptr},
-}};
-
-std::optional<Key> keyOfCap(const char* name) {
-  if (name == nullptr) return std::nullopt;
-  for (const auto& cap : term::keyCaps()) {
-    if (std::string_view(cap.name) == name) return cap.key;
-  }
-  return std::nullopt;
-}
-
-std::optional<Key> keyOfVirtual(WORD vk, bool ctrl) {
-  for (const auto& entry : kVirtualKeys) {
-    if (entry.vk != vk) continue;
-    if (ctrl) {
-      if (auto key = keyOfCap(entry.withCtrl)) return key;
-    }
-    return keyOfCap(entry.plain);
-  }
-  return std::nullopt;
-}
+// The key table's numbers are the console's own.
+static_assert(term::vk::kEscape == VK_ESCAPE && term::vk::kPrior == VK_PRIOR &&
+              term::vk::kNext == VK_NEXT && term::vk::kEnd == VK_END &&
+              term::vk::kHome == VK_HOME && term::vk::kLeft == VK_LEFT && term::vk::kUp == VK_UP &&
+              term::vk::kRight == VK_RIGHT && term::vk::kDown == VK_DOWN &&
+              term::vk::kInsert == VK_INSERT && term::vk::kDelete == VK_DELETE &&
+              term::vk::kF1 == VK_F1 && VK_F12 == VK_F1 + 11);
+static_assert(term::control::kRightAlt == RIGHT_ALT_PRESSED &&
+              term::control::kLeftAlt == LEFT_ALT_PRESSED &&
+              term::control::kRightCtrl == RIGHT_CTRL_PRESSED &&
+              term::control::kLeftCtrl == LEFT_CTRL_PRESSED);
 
 WORD attributeOf(const Cell& cell) {
   // The PC's colour numbers are the console's: blue 1, green 2, red 4, bright 8.
@@ -303,26 +279,11 @@ std::optional<Key> Win32Terminal::keyOfEvent(const void* record) {
   if (event.EventType != KEY_EVENT) return std::nullopt;
   const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
   if (!key.bKeyDown) return std::nullopt;
-  const DWORD state = key.dwControlKeyState;
-  const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  // AltGr, which Czech keyboards need for some characters, comes as
-  // Ctrl+Right Alt: that is no Alt of the PC.
-  const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !ctrl;
-  const wchar_t ch = key.uChar.UnicodeChar;
-  std::optional<Key> result;
-  if (auto special = keyOfVirtual(key.wVirtualKeyCode, ctrl)) {
-    result = special;
-  } else if (key.wVirtualKeyCode == VK_ESCAPE && ch == 0) {
-    result = Key::character(ctl::kEscape);  // Wine's console gives a lone ESC so
-  } else if (ch == 0) {
-    return std::nullopt;  // Shift, Ctrl, Alt and the like on their own
-  } else if (ch == ctl::kEscape) {
-    result = keyAfterEscape();
-  } else if (alt) {
-    result = term::altKey(static_cast<char32_t>(ch));
-  } else {
-    result = term::keyForChar(static_cast<char32_t>(ch));
-  }
+  const term::ConsoleKeyEvent typed{key.wVirtualKeyCode, key.dwControlKeyState,
+                                    static_cast<char32_t>(key.uChar.UnicodeChar)};
+  std::optional<Key> result =
+      term::startsEscapeSequence(typed) ? keyAfterEscape() : term::keyForConsoleEvent(typed);
+  if (!result) return std::nullopt;
   if (result && key.wRepeatCount > 1) {
     for (WORD i = 1; i < key.wRepeatCount; ++i) s.pending.push_back(*result);
   }
