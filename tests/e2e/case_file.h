@@ -12,9 +12,9 @@
 //   input separate      standard input on a terminal of its own (see `close`)
 //   browser             BROWSER is a script that records its arguments and the
 //                       terminal's modes (see `opened`)
-//   faults SPEC         the program runs with tests/e2e/shim/fault_shim.cpp
+//   faults FAULT        the program runs with tests/e2e/shim/fault_shim.cpp
 //                       loaded, which kills it or fails a write at one point
-//                       of a save (SPEC as described there)
+//                       of a save (FAULT as described there)
 //   browser reads       the same script, which then also reads a line from the
 //                       terminal and records it, the terminal's modes again,
 //                       and the signals it was started with ignored

@@ -33,11 +33,11 @@ struct Fault {
 Fault& fault() {
   static Fault f = [] {
     Fault parsed;
-    const char* spec = getenv("PLOVENKA_TEST_FAULT");
-    if (spec == nullptr) return parsed;
+    const char* wanted = getenv("PLOVENKA_TEST_FAULT");
+    if (wanted == nullptr) return parsed;
     char action[16] = {}, point[16] = {};
     long at = 1;
-    if (sscanf(spec, "%15s %15s %ld", action, point, &at) < 2) return parsed;
+    if (sscanf(wanted, "%15s %15s %ld", action, point, &at) < 2) return parsed;
     parsed.kill = strcmp(action, "kill") == 0;
     parsed.at = at;
     if (strcmp(point, "write") == 0) parsed.point = Point::Write;
