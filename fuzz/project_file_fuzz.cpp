@@ -17,21 +17,13 @@
 #include "files/project_file.h"
 #include "fuzz_support.h"
 #include "reference.h"
+#include "support/file_order.h"
 
 namespace plovenka {
 namespace {
 
 // The lines of a project file.
-constexpr std::array<float Projekt::*, 24> kLines{
-    &Projekt::hmotnost,      &Projekt::gravitacniZrychleni, &Projekt::hustotaVody,
-    &Projekt::delkaHlavy,    &Projekt::sirkaHlavy,          &Projekt::vyskaHlavy,
-    &Projekt::prumerKrku,    &Projekt::vyskaKrku,           &Projekt::vyskaTela,
-    &Projekt::sirkaTela,     &Projekt::hloubkaTela,         &Projekt::prumerRukyMax,
-    &Projekt::prumerRukyMin, &Projekt::delkaRuky,           &Projekt::delkaDlane,
-    &Projekt::sirkaDlane,    &Projekt::vyskaDlane,          &Projekt::prumerNohyMax,
-    &Projekt::prumerNohyMin, &Projekt::delkaNohy,           &Projekt::delkaChodidla,
-    &Projekt::sirkaChodidla, &Projekt::vyskaChodidla,       &Projekt::objemCloveka,
-};
+constexpr const auto& kLines = test::kFileOrder;
 
 // The texts whose number, read back, prints as 9.999999 and the power below.
 bool powerOfTenException(const std::string& text) {

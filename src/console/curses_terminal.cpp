@@ -101,6 +101,13 @@ void forEachSignal(F&& f) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig, term::SignalUse::Fatal);
 }
 
+void clearFlags() {
+  gBreakPending = 0;
+  gInputGone = 0;
+  gSuspendPending = 0;
+  gContinued = 0;
+}
+
 // Whether Ctrl+Z suspends: not where the program was started with SIGTSTP
 // ignored (by a shell without job control, which could not continue it).
 bool gJobControl = false;
@@ -141,10 +148,7 @@ void installSignals() {
     sigaction(sig, &action, nullptr);
     gFatal.installed[static_cast<std::size_t>(sig)] = true;
   });
-  gBreakPending = 0;
-  gInputGone = 0;
-  gSuspendPending = 0;
-  gContinued = 0;
+  clearFlags();
 }
 
 void restoreSignals() {
@@ -153,10 +157,7 @@ void restoreSignals() {
     if (gFatal.installed[i]) sigaction(sig, &gFatal.previous[i], nullptr);
     gFatal.installed[i] = false;
   });
-  gBreakPending = 0;
-  gInputGone = 0;
-  gSuspendPending = 0;
-  gContinued = 0;
+  clearFlags();
 }
 
 // The signals readKey reacts to.
@@ -266,13 +267,6 @@ class HeldSignals {
 };
 
 enum class Input { Ready, Timeout, Interrupted, Gone };
-
-bool sameRow(const Screen& a, const Screen& b, int row) {
-  for (int c = 1; c <= Screen::kCols; ++c) {
-    if (!(a.at(row, c) == b.at(row, c))) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

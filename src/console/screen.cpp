@@ -63,4 +63,11 @@ std::string Screen::dump() const {
   return out;
 }
 
+bool sameRow(const Screen& a, const Screen& b, int row) {
+  for (int c = 1; c <= Screen::kCols; ++c) {
+    if (!(a.at(row, c) == b.at(row, c))) return false;
+  }
+  return true;
+}
+
 }  // namespace plovenka

@@ -59,4 +59,7 @@ class Screen {
   bool cursorVisible_ = true;
 };
 
+// Whether row `row` of two screens holds the same cells.
+bool sameRow(const Screen& a, const Screen& b, int row);
+
 }  // namespace plovenka

@@ -72,13 +72,6 @@ WORD attributeOf(const Cell& cell) {
   return static_cast<WORD>((cell.fg & 15) | ((cell.bg & 7) << 4));
 }
 
-bool sameRow(const Screen& a, const Screen& b, int row) {
-  for (int c = 1; c <= Screen::kCols; ++c) {
-    if (!(a.at(row, c) == b.at(row, c))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct Win32Terminal::State {

@@ -28,6 +28,17 @@ std::vector<std::string> otherFiles() {
   return names;
 }
 
+// The run went on to its end: the one screen snapped is `screen`, no file was
+// written, and the run log is the golden `log`.
+void expectWentOn(ProgramRun& run, const std::string& screen, const std::string& log) {
+  EXPECT_TRUE(run.ended);
+  EXPECT_TRUE(run.terminal.finished());
+  ASSERT_EQ(run.snaps().size(), 1u);
+  expectScreen(run.snaps()[0], screen);
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
+  expectLog(run.log(), log);
+}
+
 // 76 for the missing directory "d", then "2" (skip) at the retry menu.
 constexpr std::string_view kSkipMissingPath = "d/x<Enter>2<Enter>";
 
@@ -36,12 +47,7 @@ TEST(UnwrittenFile, SaveUnderAMissingDirectoryGoesOnToTheResults) {
                  "2<Enter>"  // the backup's open fails the same way
                  "<Snap>3<Enter>k");
   run.run();
-  EXPECT_TRUE(run.ended);
-  EXPECT_TRUE(run.terminal.finished());
-  ASSERT_EQ(run.snaps().size(), 1u);
-  expectScreen(run.snaps()[0], "whole_direct_volume");
-  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
-  expectLog(run.log(), "unwritten_save");
+  expectWentOn(run, "whole_direct_volume", "unwritten_save");
 }
 
 TEST(UnwrittenFile, ReportUnderAMissingDirectoryIsNotHandedToTheBrowser) {
@@ -49,24 +55,14 @@ TEST(UnwrittenFile, ReportUnderAMissingDirectoryIsNotHandedToTheBrowser) {
   ProgramRun run(std::string(kDirectVolume) + "n<Enter>1<Enter>" + std::string(kSkipMissingPath) +
                  "<Snap>3<Enter>k");
   run.run();
-  EXPECT_TRUE(run.ended);
-  EXPECT_TRUE(run.terminal.finished());
-  ASSERT_EQ(run.snaps().size(), 1u);
-  expectScreen(run.snaps()[0], "whole_direct_volume");
+  expectWentOn(run, "whole_direct_volume", "unwritten_report");
   EXPECT_EQ(run.terminal.suspends(), 0) << "the terminal was handed over";
-  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
-  expectLog(run.log(), "unwritten_report");
 }
 
 TEST(UnwrittenFile, OpenUnderAMissingDirectoryGoesOnWithTheZeroedRecord) {
   ProgramRun run("s2<Enter>" + std::string(kSkipMissingPath) + "<Snap>3<Enter>k");
   run.run();
-  EXPECT_TRUE(run.ended);
-  EXPECT_TRUE(run.terminal.finished());
-  ASSERT_EQ(run.snaps().size(), 1u);
-  expectScreen(run.snaps()[0], "unwritten_open_results");
-  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
-  expectLog(run.log(), "unwritten_open");
+  expectWentOn(run, "unwritten_open_results", "unwritten_open");
 }
 
 }  // namespace

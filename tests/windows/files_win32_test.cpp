@@ -19,20 +19,12 @@
 #include "console/cp852.h"
 #include "console/failure.h"
 #include "console/win32_error_codes.h"
+#include "support/failure_code.h"
 
 namespace plovenka {
 namespace {
 
 namespace fs = std::filesystem;
-
-int codeOf(auto&& op) {
-  try {
-    op();
-  } catch (const Failure& failure) {
-    return number(failure.code);
-  }
-  return 0;
-}
 
 class Win32Files : public ::testing::Test {
  protected:
@@ -149,14 +141,14 @@ TEST_F(Win32Files, FaultsGiveTheProgramsCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(codeOf([&] { channels.open(c.name, 1, c.mode); }), c.code);
+    EXPECT_EQ(test::failureCode([&] { channels.open(c.name, 1, c.mode); }), c.code);
     channels.discard(1);
   }
-  EXPECT_EQ(codeOf([] { deleteFile("missing.txt"); }), 53);
-  EXPECT_EQ(codeOf([] { deleteFile("ro.txt"); }), 75);
-  EXPECT_EQ(codeOf([] { deleteFile("held.txt"); }), 75);
+  EXPECT_EQ(test::failureCode([] { deleteFile("missing.txt"); }), 53);
+  EXPECT_EQ(test::failureCode([] { deleteFile("ro.txt"); }), 75);
+  EXPECT_EQ(test::failureCode([] { deleteFile("held.txt"); }), 75);
   ::CloseHandle(held);
-  EXPECT_EQ(codeOf([] { deleteFile("held.txt"); }), 0);
+  EXPECT_EQ(test::failureCode([] { deleteFile("held.txt"); }), 0);
   ::SetFileAttributesW(L"ro.txt", FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -190,7 +182,7 @@ TEST(Win32Programs, AProgramIsWaitedForAndOneThatCannotStartIsFailureFive) {
   const auto started = ::GetTickCount64();
   runProgram({"cmd", "/c", "ping -n 2 127.0.0.1 >NUL"});
   EXPECT_GE(::GetTickCount64() - started, 500u);
-  EXPECT_EQ(codeOf([] { runProgram({"no-such-program-here"}); }), 5);
+  EXPECT_EQ(test::failureCode([] { runProgram({"no-such-program-here"}); }), 5);
   // The wait ends when the program is asked to end.
   const auto before = ::GetTickCount64();
   runProgram({"cmd", "/c", "ping -n 30 127.0.0.1 >NUL"}, [] { return true; });
