@@ -28,13 +28,6 @@ std::string checkedPath(std::string_view name) {
   return system_files::systemPath(name);
 }
 
-bool isSpace(char c) {
-  return c == ' ';
-}
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 }  // namespace
 
 struct Channels::File {
@@ -357,7 +350,7 @@ float Channels::readNumberField(int number) {
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
   file.failedFieldEnd.reset();
-  const auto field = file.nextField(scanNumberField, isSpace);
+  const auto field = file.nextField(scanNumberField, numberFieldSkips);
   if (!field) throw Failure{FailureCode::InputPastEndOfFile};
   file.failedFieldEnd = field->next;
   const float value = leadingNumber(field->text);
@@ -371,7 +364,7 @@ std::string Channels::readTextField(int number) {
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
   file.failedFieldEnd.reset();
-  auto field = file.nextField(scanTextField, isBlank);
+  auto field = file.nextField(scanTextField, textFieldSkips);
   if (!field) throw Failure{FailureCode::InputPastEndOfFile};
   file.readPos = field->next;
   return std::move(field->text);

@@ -4,10 +4,6 @@ namespace plovenka {
 
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // The length of the line end at `pos`: CR LF, a CR or an LF alone; 0 for none.
 std::size_t lineEndLength(std::string_view data, std::size_t pos) {
   if (pos >= data.size()) return 0;
@@ -25,8 +21,16 @@ std::size_t takeFieldEnd(std::string_view data, std::size_t pos) {
 
 }  // namespace
 
+bool numberFieldSkips(char c) {
+  return c == ' ';
+}
+
+bool textFieldSkips(char c) {
+  return c == ' ' || c == '\t';
+}
+
 std::optional<Field> scanNumberField(std::string_view data, std::size_t pos) {
-  while (pos < data.size() && data[pos] == ' ') ++pos;
+  while (pos < data.size() && numberFieldSkips(data[pos])) ++pos;
   if (pos >= data.size()) return std::nullopt;
   Field field{{}, pos};
   for (std::size_t i = pos; i < data.size(); ++i) {
@@ -50,7 +54,7 @@ std::optional<Field> scanNumberField(std::string_view data, std::size_t pos) {
 }
 
 std::optional<Field> scanTextField(std::string_view data, std::size_t pos) {
-  while (pos < data.size() && isBlank(data[pos])) ++pos;
+  while (pos < data.size() && textFieldSkips(data[pos])) ++pos;
   if (pos >= data.size()) return std::nullopt;
   if (data[pos] == '"') {
     const std::size_t close = data.find('"', pos + 1);

@@ -26,4 +26,9 @@ std::optional<Field> scanNumberField(std::string_view data, std::size_t pos);
 // when only blanks are left before the end of `data`.
 std::optional<Field> scanTextField(std::string_view data, std::size_t pos);
 
+// What each kind of field skips before it: spaces before a number field,
+// blanks (spaces and tabs) before a text field.
+bool numberFieldSkips(char c);
+bool textFieldSkips(char c);
+
 }  // namespace plovenka
