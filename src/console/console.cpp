@@ -53,9 +53,7 @@ void Console::printItem(int channel, std::string_view text) {
     put(text);
     return;
   }
-  if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { channels_.write(channel, text); }, fileOn(channel)))
-    channels_.giveUp(channel);
+  onChannel(channel, [&] { channels_.write(channel, text); });
 }
 
 void Console::printText(int channel, std::string_view text) {
@@ -73,23 +71,15 @@ void Console::printUtf8(int channel, std::string_view utf8) {
     printItem(channel, cp852::fromUtf8(utf8));
     return;
   }
-  if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { channels_.writeUtf8(channel, utf8); }, fileOn(channel)))
-    channels_.giveUp(channel);
+  onChannel(channel, [&] { channels_.writeUtf8(channel, utf8); });
 }
 
 void Console::printZone(int channel) {
   if (channel != kConsole) {
-    if (channels_.failed(channel)) return;
-    if (!failures_.attempt(
-            [&] {
-              const int c = channels_.column(channel);
-              channels_.write(channel,
-                              std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
-            },
-            fileOn(channel))) {
-      channels_.giveUp(channel);
-    }
+    onChannel(channel, [&] {
+      const int c = channels_.column(channel);
+      channels_.write(channel, std::string(static_cast<std::size_t>(kZone - c % kZone), ' '));
+    });
     return;
   }
   const int c = screen_.col() - 1;
@@ -108,9 +98,7 @@ void Console::endLine(int channel) {
     dirty_ = true;
     return;
   }
-  if (channels_.failed(channel)) return;
-  if (!failures_.attempt([&] { channels_.endLine(channel); }, fileOn(channel)))
-    channels_.giveUp(channel);
+  onChannel(channel, [&] { channels_.endLine(channel); });
 }
 
 void Console::moveCursor(std::optional<long double> row, std::optional<long double> col) {
@@ -271,19 +259,11 @@ bool Console::openFile(std::string& name, int channel, FileMode mode, FileKind k
 }
 
 bool Console::readNumberField(int channel, float& target) {
-  if (channels_.failed(channel)) return false;
-  if (failures_.attempt([&] { target = channels_.readNumberField(channel); }, fileOn(channel)))
-    return true;
-  channels_.giveUp(channel);
-  return false;
+  return onChannel(channel, [&] { target = channels_.readNumberField(channel); });
 }
 
 bool Console::readTextField(int channel, std::string& target) {
-  if (channels_.failed(channel)) return false;
-  if (failures_.attempt([&] { target = channels_.readTextField(channel); }, fileOn(channel)))
-    return true;
-  channels_.giveUp(channel);
-  return false;
+  return onChannel(channel, [&] { target = channels_.readTextField(channel); });
 }
 
 bool Console::closeFile(int channel) {

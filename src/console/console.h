@@ -102,6 +102,16 @@ class Console {
   void put(std::string_view text);  // raw characters at the cursor
   void fit(std::size_t length);
   void printItem(int channel, std::string_view text);
+  // Try, ask, obey for an operation on an open file channel: nothing once the
+  // file was given up; skipped, the rest of the file is given up too (for an
+  // input file, only the field that failed). True when done.
+  template <class Op>
+  bool onChannel(int channel, Op&& op) {
+    if (channels_.failed(channel)) return false;
+    if (failures_.attempt(op, fileOn(channel))) return true;
+    channels_.giveUp(channel);
+    return false;
+  }
   std::string readLine();
   [[noreturn]] void breakOut();
   void showIfChanged();
