@@ -40,9 +40,8 @@ case "${1:-run}" in
     exec ../plovenka
     ;;
   test)
-    # Style first: the formatting, and includes that run one way.
+    # Style first: the formatting. (Includes that run up the layers fail the build.)
     scripts/check-format.sh
-    scripts/check-layers.sh
     # The presets of CMakePresets.json: warnings are errors in both.
     for preset in dev sanitize; do
       cmake --preset "$preset" >/dev/null

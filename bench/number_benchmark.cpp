@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/number_input.h"
-#include "console/number_text.h"
+#include "text/number_input.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/shell.h"
-#include "console/cp852.h"
+#include "base/cp852.h"
 #include "console/scripted_terminal.h"
+#include "shell/shell.h"
 
 namespace {
 

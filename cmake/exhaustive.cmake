@@ -8,9 +8,9 @@ option(PLOVENKA_EXHAUSTIVE "Add the exhaustive number text test (minutes long)" 
 
 if(PLOVENKA_EXHAUSTIVE AND BUILD_TESTING)
   add_executable(number_text_all exhaustive/number_text_all.cpp
-                                 tests/console/number_text_reference.cpp)
+                                 tests/text/number_text_reference.cpp)
   target_include_directories(number_text_all PRIVATE tests)
-  target_link_libraries(number_text_all PRIVATE plovenka_core)
+  target_link_libraries(number_text_all PRIVATE plovenka_text)
   find_package(Threads REQUIRED)
   target_link_libraries(number_text_all PRIVATE Threads::Threads)
   add_test(NAME NumberText.EveryFiniteSingle COMMAND number_text_all)

@@ -10,7 +10,7 @@
 option(PLOVENKA_LEAN_LINK "Link libstdc++ and libgcc into the program" ON)
 
 if(PLOVENKA_LEAN_LINK AND NOT PLOVENKA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  foreach(target IN ITEMS plovenka plovenka_terminal plovenka_core)
+  foreach(target IN ITEMS plovenka plovenka_terminal ${PLOVENKA_LIBRARIES})
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   endforeach()
   target_link_options(plovenka PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections

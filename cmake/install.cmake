@@ -11,7 +11,7 @@ install(FILES data/plovenka.cfg DESTINATION ${CMAKE_INSTALL_DATADIR}/plovenka)
 
 # The launcher learns the installed paths at install time, so that both
 # `cmake --install --prefix DIR` and the package get their own.
-set(launcher_in ${CMAKE_CURRENT_SOURCE_DIR}/src/launcher/plovenka.sh.in)
+set(launcher_in ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/posix/plovenka.sh.in)
 set(launcher_out ${CMAKE_CURRENT_BINARY_DIR}/launcher/plovenka)
 set(launcher_code [[
 function(plovenka_installed_path out path)

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "console/number_text_reference.h"
+#include "text/number_text_reference.h"
 
 using plovenka::testing::PatternReport;
 

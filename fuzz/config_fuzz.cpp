@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "app/shell.h"
-#include "console/cp852.h"
+#include "base/cp852.h"
 #include "console/scripted_terminal.h"
 #include "fuzz_support.h"
 #include "reference.h"
+#include "shell/shell.h"
 
 using namespace plovenka;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
-#include "console/number_input.h"
-#include "console/number_text.h"
+#include "base/failure.h"
 #include "fuzz_support.h"
 #include "reference.h"
+#include "text/number_input.h"
+#include "text/number_text.h"
 
 using namespace plovenka;
 

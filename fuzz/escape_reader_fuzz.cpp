@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "console/key.h"
-#include "console/terminal_tables.h"
+#include "base/key.h"
 #include "fuzz_support.h"
+#include "platform/terminal_tables.h"
 
 using namespace plovenka;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "console/channels.h"
-#include "console/failure.h"
 #include "fuzz_support.h"
 #include "reference.h"
 

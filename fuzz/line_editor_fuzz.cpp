@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/key.h"
+#include "base/key.h"
+#include "base/screen.h"
 #include "console/line_editor.h"
-#include "console/screen.h"
 #include "fuzz_support.h"
 
 using namespace plovenka;

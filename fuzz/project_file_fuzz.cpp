@@ -12,12 +12,12 @@
 
 #include "app/app.h"
 #include "app/error_handler.h"
-#include "console/number_text.h"
 #include "console/scripted_terminal.h"
 #include "files/project_file.h"
 #include "fuzz_support.h"
 #include "reference.h"
 #include "support/file_order.h"
+#include "text/number_text.h"
 
 namespace plovenka {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/run_log.h"
 #include "console/console.h"
-#include "input/projekt.h"
+#include "record/projekt.h"
 
 namespace plovenka {
 

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "app/print.h"
 #include "app/texts.h"
-#include "console/arithmetic.h"
+#include "text/arithmetic.h"
 
 namespace plovenka {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/build_texts.h"
-#include "console/cp852.h"
+#include "base/cp852.h"
 
 namespace plovenka::texts {
 

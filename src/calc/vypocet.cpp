@@ -1,7 +1,7 @@
 #include "calc/vypocet.h"
 
 #include "app/app.h"
-#include "console/arithmetic.h"
+#include "text/arithmetic.h"
 
 namespace plovenka {
 

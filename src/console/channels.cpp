@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "console/cp852.h"
-#include "console/failure.h"
+#include "base/cp852.h"
+#include "base/failure.h"
 #include "console/file_fields.h"
-#include "console/number_input.h"
-#include "console/system_files.h"
+#include "platform/system_files.h"
+#include "text/number_input.h"
 
 namespace plovenka {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_mode.h"
+#include "base/file_mode.h"
 
 namespace plovenka {
 
@@ -96,19 +96,6 @@ class Channels {
 // Removes the file of that name, taken literally (no wildcards: "*" and "?"
 // are ordinary characters of the name). 53 missing, 75 protected.
 void deleteFile(std::string_view name);
-
-// Starts `argv[0]` (searched in PATH) with the arguments, without a shell, and
-// waits for it to end; its outcome is not examined. The arguments are handed
-// over unchanged: a file name among them goes through systemPath first.
-// Failure{FailureCode::IllegalFunctionCall} when it cannot be started,
-// Failure{FailureCode::OutOfMemory} without enough memory. The wait also ends as soon as `stop`
-// says so (the program is ending); the program started is then left to itself.
-void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop = {});
-
-// The program that opens a document when the user names none: xdg-open on
-// POSIX systems; "explorer" on Windows, where runProgram hands the one file
-// after it to the shell's default program for it (ShellExecuteExW, "open").
-std::string_view defaultViewer();
 
 // The operating system's path for a name the program built: CP852 becomes
 // UTF-8, and "\" becomes "/" on POSIX systems (Windows takes both).

@@ -2,11 +2,12 @@
 
 #include <utility>
 
-#include "console/arithmetic.h"
-#include "console/cp852.h"
+#include "base/cp852.h"
 #include "console/line_editor.h"
-#include "console/number_input.h"
-#include "console/number_text.h"
+#include "platform/process.h"
+#include "text/arithmetic.h"
+#include "text/number_input.h"
+#include "text/number_text.h"
 
 namespace plovenka {
 

@@ -12,22 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp852.h"
+#include "base/failure.h"
+#include "base/screen.h"
 #include "console/channels.h"
-#include "console/cp852.h"
-#include "console/failure.h"
-#include "console/screen.h"
-#include "console/terminal.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
 
 namespace plovenka {
 
 inline constexpr int kConsole = 0;  // channel 0 is the console
 
-struct LocalTime {
-  int year = 2004, month = 12, day = 3;
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-};
 using Clock = std::function<LocalTime()>;
-LocalTime systemTime();
 
 class Console {
  public:

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "console/key.h"
-#include "console/screen.h"
+#include "base/key.h"
+#include "base/screen.h"
 
 namespace plovenka {
 

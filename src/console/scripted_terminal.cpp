@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 
 namespace plovenka {
 

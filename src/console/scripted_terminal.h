@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/terminal.h"
+#include "platform/terminal.h"
 
 namespace plovenka {
 

@@ -10,7 +10,7 @@
 #include "app/screens.h"
 #include "app/texts.h"
 #include "files/file_name_prompt.h"
-#include "input/measurements.h"
+#include "record/measurements.h"
 
 namespace plovenka {
 

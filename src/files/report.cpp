@@ -14,10 +14,11 @@
 #include "app/texts.h"
 #include "calc/vypocet.h"
 #include "calc/zaokrouhleni.h"
-#include "console/arithmetic.h"
 #include "console/channels.h"
 #include "files/file_name_prompt.h"
-#include "input/measurements.h"
+#include "platform/process.h"
+#include "record/measurements.h"
+#include "text/arithmetic.h"
 
 namespace plovenka {
 

@@ -7,9 +7,9 @@
 #include "app/print.h"
 #include "app/screens.h"
 #include "app/texts.h"
-#include "console/arithmetic.h"
-#include "input/measurements.h"
 #include "input/step_menu.h"
+#include "record/measurements.h"
+#include "text/arithmetic.h"
 
 namespace plovenka {
 

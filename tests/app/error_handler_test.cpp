@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <cerrno>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 #include "support/platform.h"
 #include "support/program_run.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_text.h"
 #include "support/calc_run.h"
+#include "text/number_text.h"
 
 namespace plovenka::test {
 namespace {

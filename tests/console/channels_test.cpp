@@ -1,4 +1,5 @@
 #include "console/channels.h"
+#include "platform/process.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp852.h"
-#include "console/failure.h"
+#include "base/cp852.h"
+#include "base/failure.h"
 #include "support/failure_code.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"

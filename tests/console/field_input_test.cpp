@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "console/channels.h"
-#include "console/failure.h"
 #include "support/failure_code.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 
 namespace plovenka::e2e {
 

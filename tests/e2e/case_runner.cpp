@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 #include "e2e/case_file.h"
 #include "e2e/pty_session.h"
 #include "e2e/screen_dump.h"

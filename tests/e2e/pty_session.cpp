@@ -14,7 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 
 namespace plovenka::e2e {
 

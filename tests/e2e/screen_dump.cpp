@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 #include "support/diff.h"
 
 namespace plovenka::e2e {

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "console/arithmetic.h"
-#include "console/cp852.h"
-#include "console/number_text.h"
+#include "base/cp852.h"
 #include "input/nulovani.h"
 #include "support/file_order.h"
 #include "support/platform.h"
 #include "support/started_program.h"
+#include "text/arithmetic.h"
+#include "text/number_text.h"
 
 namespace plovenka::test {
 namespace {

@@ -2,6 +2,7 @@
 // dialog and its run-log lines, and opening it without a shell.
 
 #include "files/report.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,13 +15,13 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "console/arithmetic.h"
+#include "base/cp852.h"
 #include "console/channels.h"
-#include "console/cp852.h"
 #include "support/file_order.h"
 #include "support/file_size_limit.h"
 #include "support/platform.h"
 #include "support/started_program.h"
+#include "text/arithmetic.h"
 
 namespace plovenka::test {
 namespace {

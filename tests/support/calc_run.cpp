@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/arithmetic.h"
+#include "text/arithmetic.h"
 
 namespace plovenka::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The failure code an operation throws, for tests of fallible operations.
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace plovenka::test {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "input/projekt.h"
+#include "record/projekt.h"
 
 namespace plovenka::test {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 
 namespace plovenka::test {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shell.h"
-#include "console/cp852.h"
+#include "base/cp852.h"
+#include "shell/shell.h"
 #include "support/diff.h"
 
 namespace plovenka::test {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 
 namespace plovenka::test {
 

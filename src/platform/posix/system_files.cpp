@@ -1,0 +1,246 @@
+// The channels' files on a POSIX system: descriptors, a temporary file and a
+// rename for the crash-safe replace.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "base/cp852.h"
+#include "base/failure.h"
+#include "platform/posix/errno_codes.h"
+#include "platform/system_files.h"
+
+namespace plovenka::system_files {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+// How far back from its end an appended file is searched for a Ctrl+Z.
+constexpr off_t kCtrlZReach = 128;
+// Symbolic links followed to the file that an output replaces.
+constexpr int kMostLinks = 40;
+// Of the name, so much goes into the temporary file's name.
+constexpr std::size_t kTempNameStem = 64;
+
+[[noreturn]] void fail(int error, std::string_view path, FileMode mode) {
+  throw Failure{failureCodeFor(error, path, mode)};
+}
+
+int fdOf(std::intptr_t handle) {
+  return static_cast<int>(handle);
+}
+
+// Opens without blocking (a FIFO or a device could wait for ever); the flag is
+// cleared once the caller has seen that the file is a regular one.
+int openRetrying(const std::string& path, int flags) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// Refuses anything but a regular file with 54, then lets the descriptor block.
+void requireRegular(int fd, const std::string& path, FileMode mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(errno, path, mode);
+  if (!S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno, path, mode);
+}
+
+// 54 when the name stands for something other than a regular file; a missing
+// name is left to the open.
+void refuseIfNotRegular(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw Failure{FailureCode::BadFileMode};
+}
+
+std::string directoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that writing to `path` is meant to change: symbolic links followed
+// to their end, which need not exist yet.
+std::string linkTarget(const std::string& path) {
+  std::string at = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) {
+      if (errno == ENOENT) return at;
+      fail(errno, path, FileMode::Output);
+    }
+    if (!S_ISLNK(info.st_mode)) return at;
+    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) fail(errno, path, FileMode::Output);
+    link.resize(static_cast<std::size_t>(n));
+    if (link.empty()) fail(ENOENT, path, FileMode::Output);
+    if (link.front() == '/' || at.find('/') == std::string::npos) {
+      at = link;
+    } else {
+      at.resize(at.rfind('/') + 1);
+      at += link;
+    }
+  }
+  fail(ELOOP, path, FileMode::Output);
+}
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Cuts an appended file at the first Ctrl+Z among its last 128 bytes, so that
+// the new text takes its place.
+void cutAtCtrlZ(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(errno, path, FileMode::Append);
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return;
+  const off_t start = info.st_size - std::min(info.st_size, kCtrlZReach);
+  char tail[kCtrlZReach];
+  ssize_t n;
+  do {
+    n = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - start), start);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) fail(errno, path, FileMode::Append);
+  const std::string_view bytes(tail, static_cast<std::size_t>(n));
+  const auto at = bytes.find(kCtrlZ);
+  if (at == std::string_view::npos) return;
+  if (::ftruncate(fd, start + static_cast<off_t>(at)) != 0) fail(errno, path, FileMode::Append);
+}
+
+}  // namespace
+
+SystemFile::SystemFile(SystemFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNone)) {}
+
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != kNone) ::close(fdOf(handle_));
+    handle_ = std::exchange(other.handle_, kNone);
+  }
+  return *this;
+}
+
+SystemFile::~SystemFile() {
+  if (handle_ != kNone) ::close(fdOf(handle_));
+}
+
+std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
+  for (;;) {
+    const ssize_t n = ::write(fdOf(handle_), bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) fail(errno, path, mode);
+  }
+}
+
+std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
+  for (;;) {
+    const ssize_t n = ::read(fdOf(handle_), into, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) fail(errno, path, mode);
+  }
+}
+
+void SystemFile::sync(const std::string& path, FileMode mode) {
+  if (::fsync(fdOf(handle_)) != 0) fail(errno, path, mode);
+}
+
+void SystemFile::close(const std::string& path, FileMode mode) {
+  const int fd = fdOf(std::exchange(handle_, kNone));
+  // Linux releases the descriptor even when close reports a failure; EINTR is
+  // no failure of the data.
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path, mode);
+}
+
+SystemFile openInput(const std::string& path) {
+  refuseIfNotRegular(path);
+  SystemFile file{openRetrying(path, O_RDONLY)};
+  if (!file.isOpen()) fail(errno, path, FileMode::Input);
+  requireRegular(fdOf(file.handle()), path, FileMode::Input);
+  return file;
+}
+
+Replacement createReplacement(const std::string& path) {
+  constexpr FileMode mode = FileMode::Output;
+  Replacement out;
+  out.target = linkTarget(path);
+  refuseIfNotRegular(out.target);
+  struct stat old {};
+  const bool replacing = ::stat(out.target.c_str(), &old) == 0;
+  if (replacing) {
+    // Only a file that may be written is replaced.
+    SystemFile check{openRetrying(out.target, O_WRONLY)};
+    if (!check.isOpen()) fail(errno, path, mode);
+    requireRegular(fdOf(check.handle()), path, mode);
+  }
+  const std::string dir = directoryOf(out.target);
+  const std::string base = out.target.substr(out.target.rfind('/') + 1);
+  std::string pattern = (out.target.find('/') == std::string::npos ? "" : dir + "/") + "." +
+                        base.substr(0, kTempNameStem) + ".XXXXXX";
+  SystemFile temp{::mkostemp(pattern.data(), O_CLOEXEC)};
+  if (!temp.isOpen()) fail(errno, path, mode);
+  out.temp = pattern;
+  const int fd = fdOf(temp.handle());
+  if (replacing) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      // Only root may give the file away; others replace it as their own.
+      [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    ::fchmod(fd, 0666 & ~currentUmask());
+  }
+  out.file = std::move(temp);
+  return out;
+}
+
+void putInPlace(SystemFile&, const std::string& temp, const std::string& target,
+                const std::string& path) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, path, FileMode::Output);
+  // The rename itself reaches the disk with the directory.
+  const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void removeTemporary(const std::string& temp) noexcept {
+  ::unlink(temp.c_str());
+}
+
+SystemFile openAppend(const std::string& path) {
+  constexpr FileMode mode = FileMode::Append;
+  refuseIfNotRegular(path);
+  // Reading the tail needs read access; a file that may only be written is
+  // simply continued at its end.
+  SystemFile file{openRetrying(path, O_RDWR | O_CREAT | O_APPEND)};
+  const bool readable = file.isOpen();
+  if (!readable && errno == EACCES)
+    file = SystemFile{openRetrying(path, O_WRONLY | O_CREAT | O_APPEND)};
+  if (!file.isOpen()) fail(errno, path, mode);
+  requireRegular(fdOf(file.handle()), path, mode);
+  if (readable) cutAtCtrlZ(fdOf(file.handle()), path);
+  return file;
+}
+
+void removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
+}
+
+std::string systemPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return cp852::toUtf8(path);
+}
+
+}  // namespace plovenka::system_files

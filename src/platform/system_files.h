@@ -1,0 +1,79 @@
+#pragma once
+// The operating system's files under the channels: opening, reading, writing,
+// flushing and replacing, one implementation per platform
+// (system_files_posix.cpp, system_files_win32.cpp). Every failure throws
+// Failure with the program's code for it; `path` and `mode` are the channel's,
+// for the code.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/file_mode.h"
+
+namespace plovenka::system_files {
+
+// An open file of the operating system, closed at the end of its life.
+class SystemFile {
+ public:
+  SystemFile() = default;
+  explicit SystemFile(std::intptr_t handle) : handle_(handle) {}
+  SystemFile(SystemFile&& other) noexcept;
+  SystemFile& operator=(SystemFile&& other) noexcept;
+  ~SystemFile();
+  SystemFile(const SystemFile&) = delete;
+  SystemFile& operator=(const SystemFile&) = delete;
+
+  bool isOpen() const { return handle_ != kNone; }
+  // The descriptor or handle, for the platform's own calls.
+  std::intptr_t handle() const { return handle_; }
+  // Hands some of `bytes` to the system: how many it took, 0 when it took
+  // none (the disk is full).
+  std::size_t write(std::string_view bytes, const std::string& path, FileMode mode);
+  // Up to `size` bytes; 0 at the end of the file.
+  std::size_t read(char* into, std::size_t size, const std::string& path, FileMode mode);
+  // The data on the disk.
+  void sync(const std::string& path, FileMode mode);
+  // Closes the file; it is released even when the system reports a failure,
+  // which then throws.
+  void close(const std::string& path, FileMode mode);
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
+
+// An existing regular file for reading (anything else: 54).
+SystemFile openInput(const std::string& path);
+
+// A new temporary file beside the file that writing to `path` is meant to
+// change (`target`: symbolic links followed), with the owner and permissions
+// of the file it is to replace. Only a regular file that may be written is
+// replaced (anything else: 54).
+struct Replacement {
+  SystemFile file;
+  std::string target;
+  std::string temp;
+};
+Replacement createReplacement(const std::string& path);
+// Puts the temporary file in place of the target, the change flushed to the
+// disk. `file` is the temporary file, written and flushed; where the system
+// cannot move an open file it is closed first.
+void putInPlace(SystemFile& file, const std::string& temp, const std::string& target,
+                const std::string& path);
+// Removes a temporary file that is not wanted, ignoring failures.
+void removeTemporary(const std::string& temp) noexcept;
+
+// A regular file to write at its end, created when missing, cut at the first
+// Ctrl+Z among its last 128 bytes.
+SystemFile openAppend(const std::string& path);
+
+// Removes the file (a delete counts as FileMode::Input for the codes).
+void removeFile(const std::string& path);
+
+// The operating system's path for a name the program built (CP852, "\" as
+// the directory separator).
+std::string systemPath(std::string_view name);
+
+}  // namespace plovenka::system_files

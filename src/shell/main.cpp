@@ -1,0 +1,48 @@
+// Starts Plovenka on the real terminal. Every end of the program leaves the
+// terminal restored; the program's own ends exit 0, while a terminal that
+// cannot be used (or standard input or output that is not one) exits 1.
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "app/app.h"
+#include "platform/application_folder.h"
+#include "platform/system_terminal.h"
+#include "shell/shell.h"
+#include "shell/start_failure.h"
+
+int main() {
+  using namespace plovenka;
+  if (!system_terminal::isInteractive()) {
+    std::fputs(startFailureMessage(StartFailure::NotInteractive).c_str(), stderr);
+    return 1;
+  }
+  enterApplicationFolder();
+  std::string farewell;
+  int status = 0;
+  try {
+    const auto terminal = system_terminal::open();
+    Console console(*terminal);
+    Projekt projekt;
+    App app(console, projekt);
+    try {
+      runPlovenka(app);
+    } catch (const ProgramEnd& end) {
+      farewell = end.farewell;
+    }
+  } catch (const StartError& e) {
+    farewell = startFailureMessage(e.why, e.term);
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    farewell = startFailureMessage(StartFailure::OutOfMemory);
+    status = 1;
+  } catch (const std::exception& e) {
+    farewell = std::string("plovenka: ") + e.what() + "\n";
+    status = 1;
+  }
+  // The terminal is restored and the files are closed by now.
+  std::fputs(system_terminal::plainText(farewell).c_str(), stdout);
+  return status;
+}

@@ -1,0 +1,114 @@
+#include "shell/shell.h"
+
+#include "app/error_handler.h"
+#include "app/menu.h"
+#include "app/print.h"
+#include "app/screens.h"
+#include "app/texts.h"
+#include "calc/vypocet.h"
+#include "files/project_file.h"
+#include "input/nulovani.h"
+#include "input/steps.h"
+#include "input/volume.h"
+#include "shell/results_screen.h"
+
+namespace plovenka {
+
+namespace {
+
+constexpr int kCfgChannel = 101;
+
+using Procedure = void (*)(App&);
+
+void noveZadani(App& app) {
+  HmotnostCloveka(app);
+  GravitacniZrychleni(app);
+  HustotaKapaliny(app);
+  MenuObjem(app);
+  UlozitDoSouboru(app);
+  Vypocet(app);
+  ZobrazitHodnoty(app);
+}
+
+void otevritProjekt(App& app) {
+  NacistZeSouboru(app);
+  Vypocet(app);
+  ZobrazitHodnoty(app);
+}
+
+constexpr MenuItem<Procedure> kHlavniMenu[] = {
+    {texts::kNovyProjekt, "..."_cp, false, "Menu nový projekt - Nové zadání"_cp, noveZadani},
+    {texts::kOtevritProjekt, "..."_cp, true, {}, otevritProjekt},
+    {texts::kOAplikaci, {}, true, {}, About},
+    {texts::kKonec, {}, true, "Menu nový projekt - Konec aplikace"_cp, Konec},
+};
+
+constexpr MenuPrompt kHlavniVolba{false, false, "Menu nový projekt - Špatná volba"_cp};
+
+}  // namespace
+
+bool Configuration::damaged() const {
+  return radkyCfg[0].compare(0, 8, "pathtmp=") != 0 || radkyCfg[1].compare(0, 7, "backup=") != 0 ||
+         radkyCfg[2].compare(0, 7, "deltmp=") != 0;
+}
+
+std::string Configuration::cestaTmp() const {
+  if (standardPath()) return {};
+  std::string path = radkyCfg[0].substr(8);
+  if (radkyCfg[0].back() != '\\') path += '\\';
+  return path;
+}
+
+void startUp(App& app) {
+  Console& con = app.con;
+  Projekt& p = app.projekt;
+  con.failures().install([&app](Failure& failure) { return ChybovaObsluha(app, failure); });
+  p.barvaTextu = 7;
+
+  Configuration cfg;
+  p.nazevSouboru = std::string("plovenka.cfg"_cp);
+  // A skipped open or read leaves the fields empty, and so the file damaged.
+  static_cast<void>(
+      con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input, FileKind::Configuration));
+  for (std::string& field : cfg.radkyCfg) static_cast<void>(con.readTextField(kCfgChannel, field));
+  if (cfg.damaged()) {
+    line(app, texts::kCfgPoskozen);
+    con.printText(kConsole, texts::kReinstalace);
+    line(app, "!"_cp);
+    con.endProgram(con.screenText());
+  }
+  static_cast<void>(con.closeFile(kCfgChannel));
+
+  p.cestaTmp = cfg.cestaTmp();
+  p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
+  app.log.open(p.nazevSouboru);
+  p.zaloha = cfg.zaloha();
+  p.mazatLog = cfg.mazatLog();
+
+  app.log.line("* * * Start aplikace * * * "_cp);
+  app.log.line("Aplikace "_cp, texts::kProdukt, " verze "_cp, texts::kVerze);
+  app.log.line("Datum spuštění: "_cp, con.dateText(), " / Čas spuštění: "_cp, con.timeText());
+}
+
+void MenuNovyProjekt(App& app) {
+  for (;;) {
+    Nulovani(app);
+    app.log.line(texts::kNovyProjekt);
+    Tapeta(app);
+    app.log.line("Začátek - Menu nový projekt"_cp);
+    line(app, texts::kNovyProjekt);
+    line(app);
+    if (const auto procedure = chooseFrom<Procedure>(app, kHlavniMenu, kHlavniVolba)) {
+      (*procedure)(app);
+    }
+  }
+}
+
+void runPlovenka(App& app) {
+  startUp(app);
+  Tapeta(app);
+  SplashScreen(app);
+  MenuNovyProjekt(app);
+}
+
+}  // namespace plovenka

@@ -1,0 +1,75 @@
+#include "text/arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "base/failure.h"
+#include "support/failure_code.h"
+
+namespace plovenka {
+namespace {
+
+using test::failureCode;
+
+TEST(ToSingle, RoundsToNearestTiesToEven) {
+  const long double one = 1.0L;
+  const long double ulp = std::ldexp(1.0L, -23);  // of a single in [1, 2)
+  const struct {
+    long double value;
+    float single;
+  } cases[] = {
+      {one + ulp / 2, 1.0f},                                  // tie, down to even
+      {one + ulp * 3 / 2, 1.0f + 2 * std::ldexp(1.0f, -23)},  // tie, up to even
+      {one + ulp / 2 + std::ldexp(1.0L, -60), std::nextafter(1.0f, 2.0f)},
+      {-(one + ulp / 2), -1.0f},
+      {0.1L, 0.1f},
+      {static_cast<long double>(FLT_MAX) + std::ldexp(1.0L, 102), FLT_MAX},  // below the halfway
+      {1e-50L, 0.0f},  // too small becomes zero
+      {std::ldexp(1.0L, -149) * 0.75L, std::numeric_limits<float>::denorm_min()},
+      {-0.0L, -0.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toSingle(c.value), c.single) << c.value;
+}
+
+TEST(ToSingle, TooLargeOrNotANumberFailsWithCode6) {
+  const long double halfway = static_cast<long double>(FLT_MAX) + std::ldexp(1.0L, 103);
+  for (long double value : {halfway, -halfway, 1e39L, std::numeric_limits<long double>::infinity(),
+                            -std::numeric_limits<long double>::infinity(),
+                            std::numeric_limits<long double>::quiet_NaN()}) {
+    EXPECT_EQ(failureCode([&] { toSingle(value); }), 6) << value;
+  }
+}
+
+TEST(RoundToInt16, NearestTiesToEven) {
+  const struct {
+    long double value;
+    std::int16_t whole;
+  } cases[] = {
+      {2.5L, 2},  {3.5L, 4},   {32.5L, 32},       {-2.5L, -2},         {40 - 15.0L / 2, 32},
+      {0.5L, 0},  {-0.5L, 0},  {1.5L, 2},         {2.4999999L, 2},     {2.5000001L, 3},
+      {-0.4L, 0}, {-0.6L, -1}, {32767.4L, 32767}, {-32768.5L, -32768}, {-1e-4000L, 0},
+      {0.0L, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roundToInt16(c.value), c.whole) << c.value;
+}
+
+TEST(RoundToInt16, OutsideTheRangeFailsWithCode6) {
+  for (long double value : {32767.5L, 32768.0L, -32768.6L, -32769.0L, 1e10L,
+                            std::numeric_limits<long double>::infinity(),
+                            std::numeric_limits<long double>::quiet_NaN()}) {
+    EXPECT_EQ(failureCode([&] { roundToInt16(value); }), 6) << value;
+  }
+}
+
+TEST(Divide, QuotientOrCode11ForAZeroDivisor) {
+  EXPECT_EQ(divide(15, 2), 7.5L);
+  EXPECT_EQ(divide(-1, 4), -0.25L);
+  EXPECT_EQ(failureCode([] { divide(1, 0); }), 11);
+  EXPECT_EQ(failureCode([] { divide(0, -0.0L); }), 11);
+}
+
+}  // namespace
+}  // namespace plovenka
