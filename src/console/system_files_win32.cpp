@@ -205,8 +205,8 @@ void overwrite(SystemFile& file, std::string_view bytes, const std::string&) {
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) fail();
   while (!bytes.empty()) {
-    const DWORD wanted = static_cast<DWORD>(
-        std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
     DWORD n = 0;
     if (!::WriteFile(h, bytes.data(), wanted, &n, nullptr)) fail();
     if (n == 0) throw Failure{FailureCode::DiskFull};
