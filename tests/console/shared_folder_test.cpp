@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,7 +90,7 @@ class SharedFolderTest : public ::testing::Test {
 
   // A folder in the test's directory with this mode and owner.
   std::string folder(const std::string& name, mode_t mode, uid_t owner = 0) {
-    const std::string path = dir / name;
+    std::string path = dir / name;
     ::mkdir(path.c_str(), 0700);
     ::chown(path.c_str(), owner, owner);
     ::chmod(path.c_str(), mode);
