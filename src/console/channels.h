@@ -79,9 +79,10 @@ class Channels {
   // From now on write() converts the channel's CP852 text to `encoding`
   // (52 not open, 54 opened for input). Columns still count characters.
   void setEncoding(int number, FileEncoding encoding);
-  // The line end CR LF; the line reaches the operating system at once. After a
-  // failure the channel keeps count of the bytes the system took: a retry sends
-  // only the rest, so the line is written once.
+  // The line end CR LF; the line reaches the operating system at once (a file
+  // written over in place gets its lines at the close). After a failure the
+  // channel keeps count of the bytes the system took: a retry sends only the
+  // rest, so the line is written once.
   void endLine(int number);
   // Characters of code 32 and above written since the last line end (52 not open).
   int column(int number) const;
