@@ -45,9 +45,15 @@ struct Channels::File {
   std::optional<std::size_t> failedFieldEnd;
 
   // Output: the file replaced (symbolic links followed), the temporary file
-  // written meanwhile, and how far the close got.
+  // written meanwhile (none when the file is written over in place at the
+  // close), and how far the close got. `written` keeps every byte of the file
+  // that reached the system, so that a save whose flush failed is made again
+  // from a new temporary file.
   std::string target;
   std::string temp;
+  std::string written;
+  bool inPlace = false;
+  bool remake = false;  // the flush failed: the close starts again from a new temporary file
   bool synced = false;
   bool replaced = false;
 
@@ -69,12 +75,17 @@ struct Channels::File {
     if (!temp.empty() && !replaced) system_files::removeTemporary(temp);
   }
 
+  // Hands `bytes` to the system, from `sent` on; an output keeps them. A file
+  // written over in place gets them all at its close.
   void send(std::string_view bytes) {
-    while (sent < bytes.size()) {
-      const std::size_t n = file.write(bytes.substr(sent), path, mode);
-      if (n == 0) throw Failure{FailureCode::DiskFull};
-      sent += n;
+    if (!inPlace) {
+      while (sent < bytes.size()) {
+        const std::size_t n = file.write(bytes.substr(sent), path, mode);
+        if (n == 0) throw Failure{FailureCode::DiskFull};
+        sent += n;
+      }
     }
+    if (mode == FileMode::Output) written += bytes;
   }
 
   // Part of a line end reached the system, but its endLine was given up: the
@@ -140,17 +151,42 @@ struct Channels::File {
     }
   }
 
+  // Takes the output's file from a replacement made for it.
+  void take(system_files::Replacement replacement) {
+    file = std::move(replacement.file);
+    target = std::move(replacement.target);
+    temp = std::move(replacement.temp);
+    inPlace = temp.empty();
+  }
+
+  // After a failed flush what reached the disk is not known, and a second
+  // fsync could report success for the lost data: the save starts again with
+  // a new temporary file and everything written so far.
+  void startAgain() {
+    file = {};
+    if (!temp.empty()) system_files::removeTemporary(temp);
+    temp.clear();
+    take(system_files::createReplacement(path));
+    line = std::exchange(written, {}) + line;
+    sent = 0;
+    remake = false;
+  }
+
   // Puts a written output file in place of the file of its name.
   bool commit() {
     if (failed) return false;
+    if (remake) startAgain();
     flush();
+    if (inPlace) {
+      system_files::overwrite(file, written, path);
+      replaced = true;
+      return true;
+    }
     if (!synced) {
       try {
         file.sync(path, mode);
       } catch (const Failure&) {
-        // What the system failed to write is not known, and a second fsync
-        // could report success for the lost data: the file is given up.
-        failed = true;
+        remake = true;
         throw;
       }
       synced = true;
@@ -208,10 +244,7 @@ void Channels::open(std::string_view name, int number, FileMode mode) {
   if (mode == FileMode::Input) {
     file->file = system_files::openInput(path);
   } else if (mode == FileMode::Output) {
-    auto replacement = system_files::createReplacement(path);
-    file->file = std::move(replacement.file);
-    file->target = std::move(replacement.target);
-    file->temp = std::move(replacement.temp);
+    file->take(system_files::createReplacement(path));
   } else {
     file->file = system_files::openAppend(path);
   }
