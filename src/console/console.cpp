@@ -303,9 +303,9 @@ bool Console::runCommand(const std::vector<std::string>& argv) {
   return ran;
 }
 
-void Console::endProgram(std::string farewell) {
+void Console::endProgram(std::string farewell, EndReason reason) {
   closeAllFiles();
-  throw ProgramEnd{std::move(farewell)};
+  throw ProgramEnd{.farewell = std::move(farewell), .reason = reason};
 }
 
 }  // namespace plovenka

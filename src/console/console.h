@@ -96,7 +96,7 @@ class Console {
 
   // Closes all files and ends the program; `farewell` (CP852) is shown on the
   // terminal once it is restored.
-  [[noreturn]] void endProgram(std::string farewell = {});
+  [[noreturn]] void endProgram(std::string farewell = {}, EndReason reason = EndReason::Normal);
 
  private:
   void put(std::string_view text);  // raw characters at the cursor

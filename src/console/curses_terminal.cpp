@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -810,6 +811,11 @@ std::unique_ptr<Terminal> open() {
 
 std::string plainText(std::string_view cp852) {
   return CursesTerminal::plainText(cp852);
+}
+
+void writeFarewell(std::string_view cp852, EndReason /*reason*/) {
+  // A terminal outlives the program.
+  std::fputs(CursesTerminal::plainText(cp852).c_str(), stdout);
 }
 
 }  // namespace plovenka::system_terminal
