@@ -1,8 +1,8 @@
 #!/bin/sh
 # The manual page formats without a single warning from groff or man, and at
-# no line length is a file name, a path, an option or the command's name
-# hyphenated at a line end (in the page's own language's hyphenation: "cs"
-# for the Czech page).
+# no line length is a file name, a path, an option, a variable or the
+# command's name hyphenated at a line end (in the page's own language's
+# hyphenation: "cs" for the Czech page).
 # Usage: man_page_test.sh PAGE [LANGUAGE]
 set -u
 page=$1
@@ -22,14 +22,14 @@ if command -v groff >/dev/null 2>&1; then
             split($0, first, " ")
             word = pending first[1]
             pending = ""
-            if (word ~ /plovenka|\// || word ~ /^(-|\342\210\222)/) print "  at " width " columns: " word
+            if (word ~ /plovenka|\/|_/ || word ~ /^(-|\342\210\222)/) print "  at " width " columns: " word
           }
           /\342\200\220$/ { n = split($0, words, " "); pending = substr(words[n], 1, length(words[n]) - 3) }'
       width=$((width + 1))
     done
   )
   if [ -n "$broken" ]; then
-    echo "file names, options or the command hyphenated at a line end:"
+    echo "file names, options, variables or the command hyphenated at a line end:"
     echo "$broken"
     exit 1
   fi
