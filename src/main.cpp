@@ -16,7 +16,8 @@
 int main() {
   using namespace plovenka;
   if (!system_terminal::isInteractive()) {
-    std::fputs(startFailureMessage(StartFailure::NotInteractive).c_str(), stderr);
+    const std::string message = startFailureMessage(StartFailure::NotInteractive);
+    std::fputs(system_terminal::plainText(message).c_str(), stderr);
     return 1;
   }
   enterApplicationFolder();

@@ -75,8 +75,11 @@ built_on=$(dpkg-query -W -f='${Version}' libc6 2>/dev/null || echo unknown)
 echo "Depends: $depends (the program needs glibc $needed; built with libc6 $built_on)"
 
 # The menu entry.
-desktop-file-validate "$tmp/root/usr/share/applications/plovenka.desktop" ||
-  fail "desktop-file-validate: plovenka.desktop"
+# Valid, and without a hint either (two main categories, for one, list the
+# program twice in some menus).
+validation=$(desktop-file-validate "$tmp/root/usr/share/applications/plovenka.desktop" 2>&1) ||
+  fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
 echo "plovenka.desktop is valid"
 
 if [ "$(id -u)" != 0 ]; then
@@ -98,7 +101,8 @@ mkdir "$tmp/elsewhere" "$tmp/home"
 cd "$tmp/elsewhere"
 for option in help version; do
   status=0
-  env -u HOME PATH=/usr/bin:/bin plovenka --$option </dev/null >"$tmp/stdout" 2>"$tmp/stderr" ||
+  env -u HOME PATH=/usr/bin:/bin LC_ALL=C.UTF-8 plovenka --$option </dev/null \
+    >"$tmp/stdout" 2>"$tmp/stderr" ||
     status=$?
   [ "$status" = 0 ] || fail "plovenka --$option: exit status $status"
   [ ! -s "$tmp/stderr" ] || fail "plovenka --$option wrote to standard error: $(cat "$tmp/stderr")"
@@ -106,11 +110,11 @@ for option in help version; do
     fail "plovenka --$option printed other text"
 done
 status=0
-HOME="$tmp/home" PATH=/usr/bin:/bin XDG_DATA_HOME='' plovenka </dev/null >"$tmp/stdout" 2>"$tmp/stderr" ||
+HOME="$tmp/home" PATH=/usr/bin:/bin XDG_DATA_HOME='' LC_ALL=C.UTF-8 plovenka </dev/null >"$tmp/stdout" 2>"$tmp/stderr" ||
   status=$?
 cd - >/dev/null
 [ "$status" = 1 ] || fail "plovenka without a terminal: exit status $status, expected 1"
-[ "$(cat "$tmp/stderr")" = "plovenka: standard input and output must be a terminal" ] ||
+[ "$(cat "$tmp/stderr")" = "plovenka: standardní vstup a výstup musí být terminál" ] ||
   fail "plovenka without a terminal said: $(cat "$tmp/stderr")"
 [ ! -s "$tmp/stdout" ] || fail "plovenka without a terminal wrote to standard output"
 cmp -s /usr/share/plovenka/plovenka.cfg "$tmp/home/.local/share/plovenka/plovenka.cfg" ||

@@ -17,8 +17,8 @@ namespace plovenka::system_terminal {
 bool isInteractive();
 // Takes over the terminal; throws StartError when it cannot be used.
 std::unique_ptr<Terminal> open();
-// CP852 text as the terminal shows it, for a line written after the terminal
-// is given back.
+// CP852 text as the terminal shows it, for a line written before the terminal
+// is taken over or after it is given back.
 std::string plainText(std::string_view cp852);
 // Writes the program's last text (CP852) on standard output once the terminal
 // is given back: on a Windows console as its characters (UTF-16) whatever the
