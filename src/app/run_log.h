@@ -26,8 +26,11 @@ class RunLog {
     open(path);
   }
 
+  // Nothing is written while the log is not open: before start-up opens it,
+  // and while the error handler deals with a failure of that open.
   template <class... Items>
   void line(const Items&... items) {
+    if (!console_.isOpen(kRunLogChannel)) return;
     (item(items), ...);
     console_.endLine(kRunLogChannel);
   }

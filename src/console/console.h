@@ -87,6 +87,9 @@ class Console {
   // open, write or close. An output file that is not complete is not put in
   // place: the file of its name stays as it was.
   [[nodiscard]] bool closeFile(int channel);
+  // Whether the channel is open, given up or not (a channel whose open was
+  // skipped counts as open).
+  bool isOpen(int channel) const { return channels_.isOpen(channel); }
   void closeAllFiles();
   [[nodiscard]] bool deleteFile(std::string& name, FileKind kind);
 
