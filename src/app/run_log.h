@@ -1,6 +1,8 @@
 #pragma once
 // The run log: a plain-text trace of everything the program does. One line
 // is a sequence of text, number and integer items joined with nothing between.
+// A line whose write fails and is skipped gives the log up for the rest of the
+// run, so a full disk asks once.
 
 #include <cstdint>
 #include <string>

@@ -271,10 +271,13 @@ void Channels::giveUp(int number) {
       file.failed = true;
       break;
     case FileMode::Append: {
+      // Nothing more is written, but what the system did not take of the line
+      // gets a last chance at the close, so the file ends with a whole line.
       std::string rest = file.line + std::string(kLineEnd);
       file.line = rest.substr(std::min(file.sent, rest.size()));
       file.sent = 0;
       file.column = 0;
+      file.failed = true;
       break;
     }
   }

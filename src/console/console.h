@@ -74,9 +74,9 @@ class Console {
   // retry reads anew (so pass the variable that names the file). Each returns
   // true when done, false when the user chose to skip it.
   //
-  // After a skipped open, or a skipped write on a file opened for output,
-  // every later print or read on that channel is skipped without a word until
-  // it is closed. A skipped read leaves `target` as it was and passes over the
+  // After a skipped open, or a skipped write on a file opened for output or
+  // appending (the run log), every later print or read on that channel is
+  // skipped without a word until it is closed. A skipped read leaves `target` as it was and passes over the
   // field that failed. An output file may be written as UTF-8 (see
   // Channels::setEncoding).
   [[nodiscard]] bool openFile(std::string& name, int channel, FileMode mode, FileKind kind,

@@ -433,7 +433,7 @@ TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"locked", "ro.swi"}));
 }
 
-TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
+TEST_F(ChannelsTest, AGivenUpLogIsFailedAndItsLastLineIsEndedAtTheClose) {
   for (rlim_t limit : {0, 3}) {
     SCOPED_TRACE(limit);
     std::remove((dir / "log.txt").c_str());
@@ -444,11 +444,10 @@ TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
       EXPECT_EQ(failureCode([&] { channels.endLine(100); }), 61);
     }
     channels.giveUp(100);
+    EXPECT_TRUE(channels.failed(100));
     EXPECT_EQ(channels.column(100), 0);
-    channels.write(100, "next");
-    channels.endLine(100);
-    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\nnext\r\n");
-    channels.close(100);
+    EXPECT_FALSE(channels.close(100));
+    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\n");
   }
 }
 
