@@ -76,9 +76,9 @@ class Console {
   //
   // After a skipped open, or a skipped write on a file opened for output or
   // appending (the run log), every later print or read on that channel is
-  // skipped without a word until it is closed. A skipped read leaves `target` as it was and passes over the
-  // field that failed. An output file may be written as UTF-8 (see
-  // Channels::setEncoding).
+  // skipped without a word until it is closed. A skipped read leaves `target`
+  // as it was and passes over the field that failed. An output file may be
+  // written as UTF-8 (see Channels::setEncoding).
   [[nodiscard]] bool openFile(std::string& name, int channel, FileMode mode, FileKind kind,
                               FileEncoding encoding = FileEncoding::Cp852);
   [[nodiscard]] bool readNumberField(int channel, float& target);

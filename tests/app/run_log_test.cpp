@@ -30,7 +30,8 @@ TEST(RunLog, ASkippedLineGivesTheLogUpAndStaysALineOfItsOwn) {
   s.run.console.closeAllFiles();
   expectLines(s.log(), {"Menu nový projekt - Špatná volba"});
   const std::string text = s.text();
-  EXPECT_NE(text.find("Číslo chyby:  61\nPlný disk!\n\n1 - Zkusit znova"), std::string::npos) << text;
+  EXPECT_NE(text.find("Číslo chyby:  61\nPlný disk!\n\n1 - Zkusit znova"), std::string::npos)
+      << text;
   const std::string dialogue = "Číslo chyby:";
   std::size_t count = 0;
   for (auto at = text.find(dialogue); at != std::string::npos; at = text.find(dialogue, at + 1))

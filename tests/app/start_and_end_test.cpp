@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "support/platform.h"
 #include "support/program_run.h"
@@ -82,7 +83,11 @@ TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsNoFileAsksForAnotherName) {
   };
   const auto folder = +[](const char* name) { return ::mkdir(name, 0777) == 0; };
   const auto fifo = +[](const char* name) { return ::mkfifo(name, 0666) == 0; };
-  const auto device = +[](const char* name) { return ::symlink("/dev/null", name) == 0; };
+  const auto device = +[](const char* name) {
+    std::error_code failed;
+    std::filesystem::create_symlink("/dev/null", name, failed);
+    return !failed;
+  };
   const Case cases[] = {
       {"configuration file a folder", "plovenka.cfg", "jiny.cfg", folder},
       {"configuration file a FIFO", "plovenka.cfg", "jiny.cfg", fifo},
