@@ -398,7 +398,7 @@ float Channels::readNumberField(int number) {
     return value;
   } catch (const Failure&) {
     // A field read in passing is gone from the buffer: its reader stays.
-    if (file.readPos == file.fieldEnd) file.pending = std::move(field);
+    if (file.readPos == file.fieldEnd) file.pending = field;
     file.convertFailed = true;
     throw;
   }

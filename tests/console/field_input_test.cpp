@@ -132,7 +132,7 @@ TEST_F(FieldInputTest, LongNumberFieldsGiveTheValueOfTheWholeField) {
       {"digits past the first 200 decide a halfway case",
        "16777217" + std::string(100000, '0') + "1E-100001\r\n",
        {0, 62},
-       {16777218}},
+       {16777218.0f}},
       {"tabs and NUL bytes inside",
        "7" + std::string(100000, '\t') + std::string(100000, '\0') + "0\r\n",
        {0, 62},
@@ -154,7 +154,9 @@ TEST_F(FieldInputTest, LongNumberFieldsGiveTheValueOfTheWholeField) {
       if (code == 0 && next < c.values.size()) {
         EXPECT_EQ(value, c.values[next++]);
       }
-      if (code == 6) channels.giveUp(101);
+      if (code != 6) continue;
+      EXPECT_EQ(failureCode([&] { channels.readNumberField(101); }), 6) << "a retry reads it again";
+      channels.giveUp(101);
     }
   }
 }
