@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "console/cp852.h"
 #include "console/failure.h"
@@ -18,8 +19,11 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kLastChannel = 255;
-// How much an input channel reads at a time (more when one field needs more).
+// How much an input channel reads at a time.
 constexpr std::size_t kReadChunk = 16384;
+// How much of one field an input channel holds, so that a failed read of it
+// can be read again from its start; a longer field is read in passing.
+constexpr std::size_t kFieldHeld = 65536;
 
 // The name as the operating system gets it; 64 for names no file can have.
 std::string checkedPath(std::string_view name) {
@@ -41,8 +45,12 @@ struct Channels::File {
   std::string data;
   std::size_t readPos = 0;
   bool atEnd = false;
-  // Where the field that failed to convert ends, for giveUp to pass it over.
-  std::optional<std::size_t> failedFieldEnd;
+  // Where the field last read ends, and whether it failed to convert, for
+  // giveUp to pass it over.
+  std::size_t fieldEnd = 0;
+  bool convertFailed = false;
+  // A field read in passing whose read failed (see readField).
+  std::variant<std::monostate, NumberFieldReader, TextFieldReader> pending;
 
   // Output: the file replaced (symbolic links followed), the temporary file
   // written meanwhile (none when the file is written over in place at the
@@ -106,12 +114,12 @@ struct Channels::File {
     sent = 0;
   }
 
-  // Reads more of an input file: at least `wanted` bytes unless the file ends.
-  void fill(std::size_t wanted) {
+  // Reads up to kReadChunk more bytes of an input file, or meets its end.
+  void fill() {
     // What was taken already is dropped first, so the buffer holds one field.
     data.erase(0, readPos);
     readPos = 0;
-    const std::size_t goal = data.size() + wanted;
+    const std::size_t goal = data.size() + kReadChunk;
     while (!atEnd && data.size() < goal) {
       const std::size_t before = data.size();
       data.resize(goal);
@@ -131,24 +139,52 @@ struct Channels::File {
     }
   }
 
-  // The next field as `scan` finds it, with as much of the file read as the
-  // field needs: it must end before the bytes read so far, or at the file's end.
-  template <class Scan>
-  std::optional<Field> nextField(Scan scan, bool (*skippable)(char)) {
-    for (;;) {
+  // The next field, read with as much of the file as it needs. The field's
+  // bytes are held until it is known to be longer than kFieldHeld: a read that
+  // fails before then leaves the read position at the field's start. A longer
+  // field is read in passing, its bytes dropped as they are taken; a read of
+  // it that fails keeps its reader, and a retry (or the next read of the same
+  // kind) goes on from there.
+  template <class Reader>
+  Reader readField() {
+    Reader reader;
+    bool passing = false;
+    if (auto* resumed = std::get_if<Reader>(&pending)) {
+      reader = std::move(*resumed);
+      passing = true;
+    }
+    pending = {};
+    if (!passing) {
       // Every field skips the spaces before it, so they may go for good; a
       // tab begins a number field and is skipped only by a text field.
-      while (readPos < data.size() && data[readPos] == ' ') ++readPos;
-      std::size_t start = readPos;
-      while (start < data.size() && skippable(data[start])) ++start;
-      if (start < data.size()) {
-        auto field = scan(std::string_view(data), readPos);
-        if (atEnd || (field && field->next < data.size())) return field;
-      } else if (atEnd) {
-        return std::nullopt;
+      for (;;) {
+        while (readPos < data.size() && data[readPos] == ' ') ++readPos;
+        if (readPos < data.size() || atEnd) break;
+        fill();
       }
-      fill(std::max(kReadChunk, data.size() - readPos));
     }
+    std::size_t pos = readPos;
+    for (;;) {
+      pos += reader.take(std::string_view(data).substr(pos));
+      if (reader.ended()) break;
+      if (atEnd) {
+        reader.finish();
+        break;
+      }
+      if (!passing && pos - readPos >= kFieldHeld) passing = true;
+      if (passing) readPos = pos;
+      const std::size_t held = pos - readPos;
+      try {
+        fill();
+      } catch (const Failure&) {
+        if (passing) pending = std::move(reader);
+        throw;
+      }
+      pos = readPos + held;
+    }
+    if (passing) readPos = pos;
+    fieldEnd = pos;
+    return reader;
   }
 
   // Takes the output's file from a replacement made for it.
@@ -297,17 +333,21 @@ void Channels::giveUp(int number) {
   File& file = *it->second;
   switch (file.mode) {
     case FileMode::Input:
-      if (file.failedFieldEnd) file.readPos = *file.failedFieldEnd;
-      file.failedFieldEnd.reset();
+      if (file.convertFailed) file.readPos = file.fieldEnd;
+      file.convertFailed = false;
+      file.pending = {};
       break;
     case FileMode::Output:
       file.failed = true;
       break;
     case FileMode::Append: {
+      // Nothing more is written, but what the system did not take of the line
+      // gets a last chance at the close, so the file ends with a whole line.
       std::string rest = file.line + std::string(kLineEnd);
       file.line = rest.substr(std::min(file.sent, rest.size()));
       file.sent = 0;
       file.column = 0;
+      file.failed = true;
       break;
     }
   }
@@ -382,25 +422,30 @@ float Channels::readNumberField(int number) {
   File& file = channel(number);
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
-  file.failedFieldEnd.reset();
-  const auto field = file.nextField(scanNumberField, numberFieldSkips);
-  if (!field) throw Failure{FailureCode::InputPastEndOfFile};
-  file.failedFieldEnd = field->next;
-  const float value = leadingNumber(field->text);
-  file.failedFieldEnd.reset();
-  file.readPos = field->next;
-  return value;
+  file.convertFailed = false;
+  auto field = file.readField<NumberFieldReader>();
+  if (!field.found()) throw Failure{FailureCode::InputPastEndOfFile};
+  try {
+    const float value = field.value();
+    file.readPos = file.fieldEnd;
+    return value;
+  } catch (const Failure&) {
+    // A field read in passing is gone from the buffer: its reader stays.
+    if (file.readPos == file.fieldEnd) file.pending = field;
+    file.convertFailed = true;
+    throw;
+  }
 }
 
 std::string Channels::readTextField(int number) {
   File& file = channel(number);
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
-  file.failedFieldEnd.reset();
-  auto field = file.nextField(scanTextField, textFieldSkips);
-  if (!field) throw Failure{FailureCode::InputPastEndOfFile};
-  file.readPos = field->next;
-  return std::move(field->text);
+  file.convertFailed = false;
+  auto field = file.readField<TextFieldReader>();
+  if (!field.found()) throw Failure{FailureCode::InputPastEndOfFile};
+  file.readPos = file.fieldEnd;
+  return std::move(field.value());
 }
 
 void deleteFile(std::string_view name) {

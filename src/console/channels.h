@@ -56,10 +56,11 @@ class Channels {
   // Closes a channel whose file is given up: an output file's temporary file
   // is removed, so the file of its name stays as it was. Never fails.
   void discard(int number);
-  // The last operation on `number` failed and was given up: an output file
-  // is failed (see openFailed); on an append channel the line counts as ended,
-  // and what the system did not take of it goes out before the next line; on
-  // an input channel a field that failed to convert is passed over.
+  // The last operation on `number` failed and was given up: an output or
+  // append file is failed (see openFailed), and on an append channel what the
+  // system did not take of the line, with its line end, goes out when the
+  // channel is closed; on an input channel a field that failed to convert is
+  // passed over.
   void giveUp(int number);
   // Closes every channel, ignoring failures (the program is ending). Output
   // files not closed by then are given up, as by discard.

@@ -74,11 +74,11 @@ class Console {
   // retry reads anew (so pass the variable that names the file). Each returns
   // true when done, false when the user chose to skip it.
   //
-  // After a skipped open, or a skipped write on a file opened for output,
-  // every later print or read on that channel is skipped without a word until
-  // it is closed. A skipped read leaves `target` as it was and passes over the
-  // field that failed. An output file may be written as UTF-8 (see
-  // Channels::setEncoding).
+  // After a skipped open, or a skipped write on a file opened for output or
+  // appending (the run log), every later print or read on that channel is
+  // skipped without a word until it is closed. A skipped read leaves `target`
+  // as it was and passes over the field that failed. An output file may be
+  // written as UTF-8 (see Channels::setEncoding).
   [[nodiscard]] bool openFile(std::string& name, int channel, FileMode mode, FileKind kind,
                               FileEncoding encoding = FileEncoding::Cp852);
   [[nodiscard]] bool readNumberField(int channel, float& target);
@@ -87,6 +87,9 @@ class Console {
   // open, write or close. An output file that is not complete is not put in
   // place: the file of its name stays as it was.
   [[nodiscard]] bool closeFile(int channel);
+  // Whether the channel is open, given up or not (a channel whose open was
+  // skipped counts as open).
+  bool isOpen(int channel) const { return channels_.isOpen(channel); }
   void closeAllFiles();
   [[nodiscard]] bool deleteFile(std::string& name, FileKind kind);
 

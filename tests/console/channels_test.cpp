@@ -17,6 +17,7 @@
 
 #include "console/cp852.h"
 #include "console/failure.h"
+#include "console/file_fields.h"
 #include "support/failure_code.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -433,7 +434,7 @@ TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"locked", "ro.swi"}));
 }
 
-TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
+TEST_F(ChannelsTest, AGivenUpLogIsFailedAndItsLastLineIsEndedAtTheClose) {
   for (rlim_t limit : {0, 3}) {
     SCOPED_TRACE(limit);
     std::remove((dir / "log.txt").c_str());
@@ -444,11 +445,10 @@ TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
       EXPECT_EQ(failureCode([&] { channels.endLine(100); }), 61);
     }
     channels.giveUp(100);
+    EXPECT_TRUE(channels.failed(100));
     EXPECT_EQ(channels.column(100), 0);
-    channels.write(100, "next");
-    channels.endLine(100);
-    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\nnext\r\n");
-    channels.close(100);
+    EXPECT_FALSE(channels.close(100));
+    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\n");
   }
 }
 
@@ -467,14 +467,14 @@ TEST_F(ChannelsTest, AFieldThatFailsToConvertIsPassedOverWhenGivenUp) {
 
 TEST_F(ChannelsTest, InputFieldsAcrossTheReadsOfALargeFile) {
   // Fields that lie across the pieces the file is read in, one of them longer
-  // than a piece, and a Ctrl+Z far into the file.
+  // than a piece (and than a text field keeps), and a Ctrl+Z far into the file.
   const std::string spaces(20000, ' ');
   const std::string longText(100000, 't');
   dir.write("big.txt", spaces + "12.5" + spaces + "\r\n" + longText + "\r\n" +
                            std::string(16383, ' ') + "7\r" + "\n8" + spaces + "\x1a" + " 9 ");
   channels.open(dir / "big.txt", 1, FileMode::Input);
   EXPECT_EQ(channels.readNumberField(1), 12.5f);
-  EXPECT_EQ(channels.readTextField(1), longText);
+  EXPECT_EQ(channels.readTextField(1), longText.substr(0, kTextFieldLimit));
   EXPECT_EQ(channels.readNumberField(1), 7.0f);
   EXPECT_EQ(channels.readNumberField(1), 8.0f);
   EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
@@ -505,6 +505,36 @@ TEST_F(ChannelsTest, FieldsReadTheSameWhereverThePiecesOfTheFileEnd) {
     SCOPED_TRACE(lead);
     ASSERT_EQ(readAll(std::string(lead, ' ') + fields), expected);
   }
+}
+
+TEST_F(ChannelsTest, AFieldOfAnyLengthIsReadInBoundedMemory) {
+  // A project file of one 32 MB number field and a 32 MB text field, written
+  // in pieces so that the test itself never holds it.
+  constexpr std::size_t kHuge = std::size_t{32} << 20;
+  {
+    std::ofstream out(dir / "huge.swi", std::ios::binary);
+    const std::string zeros(1 << 20, '0');
+    for (std::size_t n = 0; n < kHuge; n += zeros.size()) out << zeros;
+    out << "2.5\r\n";
+    const std::string text(1 << 20, 't');
+    for (std::size_t n = 0; n < kHuge; n += text.size()) out << text;
+    out << "\r\n 7 \r\n";
+  }
+  auto peakKib = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peakKib();
+  channels.open(dir / "huge.swi", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 2.5f);
+  EXPECT_EQ(channels.readTextField(1), std::string(kTextFieldLimit, 't'));
+  EXPECT_EQ(channels.readNumberField(1), 7.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+  channels.close(1);
+  // Holding either field would take 32 MB at least; the reader holds a few
+  // pieces of 16 KiB.
+  EXPECT_LT(peakKib() - before, 8 * 1024) << "KiB more at the peak";
 }
 
 TEST_F(ChannelsTest, AnInputReadsWhatItsFieldsNeedNotTheWholeFile) {
