@@ -48,7 +48,8 @@ bool graphicalSession() {
 
 bool terminalBrowser(std::string_view program) {
   const std::size_t slash = program.rfind('/');
-  const std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
+  const std::string_view base =
+      slash == std::string_view::npos ? program : program.substr(slash + 1);
   return std::ranges::find(kTerminalBrowsers, base) != kTerminalBrowsers.end();
 }
 
@@ -156,8 +157,7 @@ Start runKeepingTerminal(const std::vector<std::string>& argv, const ViewerHooks
 // starts the viewer with nothing of the terminal, watches it for the time in
 // which it may fail, reports on `report` and ends. The viewer is then no
 // child of the program's, so none is left unreaped.
-[[noreturn]] void startDetached(std::vector<char*>& args, const SpawnAttributes& attr,
-                                int report) {
+[[noreturn]] void startDetached(std::vector<char*>& args, const SpawnAttributes& attr, int report) {
   ::setsid();
   Start result = Start::Failed;
   const int null = ::open("/dev/null", O_RDWR);

@@ -130,8 +130,9 @@ Start runOnConsole(const std::vector<std::string>& argv, const ViewerHooks& hook
 void openViewer(const std::vector<std::vector<std::string>>& commands, const ViewerHooks& hooks) {
   for (const auto& argv : commands) {
     if (argv.empty()) continue;
-    const Start result = argv.size() == 2 && argv[0] == kExplorer ? openWithShell(argv[1], hooks.stop)
-                                                                  : runOnConsole(argv, hooks);
+    const Start result = argv.size() == 2 && argv[0] == kExplorer
+                             ? openWithShell(argv[1], hooks.stop)
+                             : runOnConsole(argv, hooks);
     if (result == Start::Done) return;
     if (hooks.stop && hooks.stop()) return;  // the program is ending: no other viewer
   }

@@ -19,8 +19,8 @@
 #include "console/cp852.h"
 #include "console/failure.h"
 #include "support/failure_code.h"
-#include "support/started_program.h"
 #include "support/file_size_limit.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 
 namespace plovenka {

@@ -112,7 +112,7 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> env;
   bool separateInput = false;
   bool browser = false;
-  std::string browserKind;                // "" (records), reads, desktop, fails
+  std::string browserKind;  // "" (records), reads, desktop, fails
   std::string browserName = "browser.sh";
   std::vector<std::pair<std::string, unsigned long long>> limits;
   std::string variable;             // "$NAME" of `vary`
