@@ -93,9 +93,11 @@ class Console {
   void closeAllFiles();
   [[nodiscard]] bool deleteFile(std::string& name, FileKind kind);
 
-  // Runs a program (argv[0] searched in PATH) without a shell and waits for
-  // it, with the terminal in its normal mode meanwhile; redraws afterwards.
-  [[nodiscard]] bool runCommand(const std::vector<std::string>& argv);
+  // Opens a document in the first of `commands` that starts (see openViewer:
+  // a viewer that keeps the terminal gets it in its normal mode and is waited
+  // for, and the whole screen is drawn anew afterwards; a desktop viewer runs
+  // detached). True when one started, false when the user skipped the failure.
+  [[nodiscard]] bool runCommand(const std::vector<std::vector<std::string>>& commands);
 
   // Closes all files and ends the program; `farewell` (CP852) is shown on the
   // terminal once it is restored.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "console/file_fields.h"
 #include "support/failure_code.h"
 #include "support/file_size_limit.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 
 namespace plovenka {
@@ -581,21 +583,143 @@ TEST(DeleteFile, AProtectedFileGives75EvenForRoot) {
   EXPECT_EQ(failureCode([] { deleteFile("/proc/version"); }), 75);
 }
 
-TEST(RunProgram, WaitsForTheProgramAndFailsWith5WhenItCannotStart) {
-  TempDir dir;
-  runProgram({"true"});
-  runProgram({"false"});
-  runProgram({"sh", "-c", "sleep 0.1; echo done > \"$0\"", dir / "mark"});
-  EXPECT_EQ(dir.read("mark"), "done\n");
-  EXPECT_EQ(failureCode([] { runProgram({"plovenka-no-such-program"}); }), 5);
-  EXPECT_EQ(failureCode([] { runProgram({}); }), 5);
+// A viewer's run without a graphical session, unless a test sets one.
+struct ViewerRun {
+  test::ScopedEnv display{"DISPLAY", std::nullopt};
+  test::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+  int handedOver = 0;
+  ViewerHooks hooks() {
+    return {.handOver = [this] { ++handedOver; }, .stop = {}};
+  }
+};
+
+TEST(OpenViewer, TriesTheCommandsInOrderUntilOneStartsAndDoesNotFailAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> commands;
+    int code;          // 0: opened
+    const char* mark;  // what the command that ran wrote
+  };
+  const std::string write = "echo \"$1\" > mark";
+  const std::vector<Case> cases = {
+      {"one that starts", {{"sh", "-c", write, "-", "a"}}, 0, "a\n"},
+      {"the first that starts",
+       {{"plovenka-no-such-program"}, {"sh", "-c", write, "-", "b"}, {"sh", "-c", write, "-", "c"}},
+       0,
+       "b\n"},
+      {"after one that exits 1 at once", {{"false"}, {"sh", "-c", write, "-", "d"}}, 0, "d\n"},
+      {"after one that a signal ends at once",
+       {{"sh", "-c", "kill -TERM $$"}, {"sh", "-c", write, "-", "e"}},
+       0,
+       "e\n"},
+      {"a break key ends none at once: no other is tried",
+       {{"sh", "-c", "echo f > mark; kill -INT $$"}, {"sh", "-c", write, "-", "g"}},
+       0,
+       "f\n"},
+      {"none that starts", {{"plovenka-no-such-program"}, {"false"}}, 5, nullptr},
+      {"none at all", {}, 5, nullptr},
+      {"only empty ones", {{}, {}}, 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ViewerRun run;
+    const int code = failureCode([&] { openViewer(c.commands, run.hooks()); });
+    std::filesystem::current_path(here);
+    EXPECT_EQ(code, c.code);
+    if (c.mark != nullptr) {
+      EXPECT_EQ(dir.read("mark"), c.mark);
+    }
+  }
 }
 
-TEST(RunProgram, TheProgramInheritsNoChannel) {
+TEST(OpenViewer, AViewerThatFailsAfterASecondWasUsed) {
+  ViewerRun run;
+  openViewer({{"sh", "-c", "sleep 1.2; exit 3"}}, run.hooks());
+  EXPECT_EQ(run.handedOver, 1);
+}
+
+TEST(OpenViewer, AViewerWithoutAGraphicalSessionKeepsTheTerminalAndHasTheBreakKey) {
+  TempDir dir;
+  ViewerRun run;
+  // The viewer sends the break key's signals to the program, which ignores
+  // them while it waits; the viewer itself starts with them at their defaults.
+  openViewer({{"sh", "-c",
+               "kill -INT $PPID; kill -QUIT $PPID; sleep 0.1; "
+               "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$0\"",
+               dir / "ignored"}},
+             run.hooks());
+  EXPECT_EQ(run.handedOver, 1);
+  const std::string ignored = dir.read("ignored");
+  if (!ignored.empty()) {
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & 0x6u, 0u) << ignored;
+  }
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "the break key's handling is restored";
+}
+
+TEST(OpenViewer, TheWaitEndsWhenTheProgramIsAskedToEnd) {
+  TempDir dir;
+  ViewerRun run;
+  const auto before = std::chrono::steady_clock::now();
+  openViewer({{"sh", "-c", "echo $$ > \"$0\"; exec sleep 30", dir / "pid"}},
+             {.handOver = {}, .stop = [] { return true; }});
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  // It was left to itself; here it is ended, so that no other test finds it.
+  for (int i = 0; i < 100 && dir.read("pid").empty(); ++i) ::usleep(20'000);
+  const pid_t viewer = static_cast<pid_t>(std::stol(dir.read("pid")));
+  ::kill(viewer, SIGKILL);
+  ::waitpid(viewer, nullptr, 0);
+}
+
+TEST(OpenViewer, ADesktopViewerRunsDetachedAndIsNoChildOfTheProgram) {
+  if (::access("/proc/self/stat", F_OK) != 0) GTEST_SKIP() << "no /proc";
+  TempDir dir;
+  ViewerRun run;
+  const test::ScopedEnv display("DISPLAY", ":7");
+  const auto before = std::chrono::steady_clock::now();
+  openViewer({{"sh", "-c",
+               "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); "
+               "session=$(cut -d' ' -f6 /proc/$$/stat); "
+               "printf '%s\\nsession %s\\n' \"$fds\" $((session == $$)) > \"$0.tmp\"; "
+               "mv \"$0.tmp\" \"$0\"; sleep 3",
+               dir / "detached"}},
+             run.hooks());
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_EQ(run.handedOver, 0);
+  EXPECT_GE(took, std::chrono::milliseconds(900)) << "watched for a second";
+  EXPECT_LT(took, std::chrono::milliseconds(2500)) << "not waited for";
+  // The viewer is no child of ours: nothing is left to reap.
+  int status = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  for (int i = 0; i < 200 && dir.read("detached").empty(); ++i) ::usleep(20'000);
+  EXPECT_EQ(dir.read("detached"), "/dev/null\n/dev/null\n/dev/null\nsession 1\n");
+}
+
+TEST(OpenViewer, InAGraphicalSessionATerminalBrowserKeepsTheTerminal) {
+  TempDir dir;
+  dir.write("w3m", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/mark\"\n");
+  ::chmod((dir / "w3m").c_str(), 0755);
+  ViewerRun run;
+  const test::ScopedEnv display("WAYLAND_DISPLAY", "wayland-0");
+  openViewer({{dir / "w3m", "a.htm"}}, run.hooks());
+  EXPECT_EQ(run.handedOver, 1);
+  EXPECT_EQ(dir.read("mark"), "a.htm\n");
+  // A failing desktop viewer is failure 5 as well, after it the terminal browser.
+  EXPECT_EQ(failureCode([&] { openViewer({{"false"}}, run.hooks()); }), 5);
+  EXPECT_EQ(run.handedOver, 1);
+}
+
+TEST(OpenViewer, TheViewerInheritsNoChannel) {
   TempDir dir;
   Channels channels;
   channels.open(dir / "channel.txt", 100, FileMode::Append);
-  runProgram({"sh", "-c", "ls -l /proc/$$/fd > \"$0\"", dir / "fds.txt"});
+  ViewerRun run;
+  openViewer({{"sh", "-c", "ls -l /proc/$$/fd > \"$0\"", dir / "fds.txt"}}, run.hooks());
   const std::string fds = dir.read("fds.txt");
   if (fds.empty()) GTEST_SKIP() << "no /proc to list the descriptors";
   EXPECT_EQ(fds.find("channel.txt"), std::string::npos) << fds;
