@@ -15,9 +15,9 @@
 # resident memory) for nothing. On Linux the libraries are therefore named
 # here rather than by the driver, libm before libstdc++: it is loaded if the
 # program's own code calls it, and a part of libstdc++ the program does use
-# that needed it would fail to link rather than load it unseen. The package
-# check (scripts/test.d/30-package.sh) shows that every library the program
-# loads is one it binds a symbol from.
+# that needed it would fail to link rather than load it unseen. The test
+# Install.NeededLibraries and the package check show that every library the
+# program loads is one it binds a symbol from.
 # Only the program itself is linked this way; the tests are not.
 option(PLOVENKA_LEAN_LINK "Link libstdc++ and libgcc into the program" ON)
 
@@ -33,6 +33,11 @@ if(PLOVENKA_LEAN_LINK AND NOT PLOVENKA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHE
                           -l:libstdc++.a -Wl,--start-group gcc gcc_eh c -Wl,--end-group)
   else()
     target_link_options(plovenka PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  if(BUILD_TESTING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_test(NAME Install.NeededLibraries
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/needed_libraries_test.sh
+                     $<TARGET_FILE:plovenka>)
   endif()
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" PLOVENKA_HAVE_RELR)
