@@ -2,7 +2,8 @@
 # Builds the Debian package with CPack and checks what is in it: the files,
 # lintian (no error and no warning; every override with its reason), the
 # program's references to the C library (no private symbol) and the Depends
-# bounds that follow from them, and the desktop entry. As root it also installs
+# bounds that follow from them, the libraries it loads (each one a library it
+# binds a symbol from), and the desktop entry. As root it also installs
 # the package, runs the installed plovenka command from another directory
 # (--help, --version, and without a terminal), finds both manual pages and
 # removes the package.
@@ -73,6 +74,13 @@ libc=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep '^libc6 ' || true)
   fail "Depends has \"$libc\"; the program needs libc6 (>= $needed)"
 built_on=$(dpkg-query -W -f='${Version}' libc6 2>/dev/null || echo unknown)
 echo "Depends: $depends (the program needs glibc $needed; built with libc6 $built_on)"
+
+# Every library the program loads is one it binds a symbol from.
+sh tests/install/needed_libraries_test.sh "$program" >"$tmp/needed.log" || {
+  cat "$tmp/needed.log" >&2
+  fail "the program loads a library it does not use"
+}
+echo "loaded libraries (symbols bound from each): $(paste -sd ' ' "$tmp/needed.log")"
 
 # The menu entry.
 # Valid, and without a hint either (two main categories, for one, list the
