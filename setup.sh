@@ -6,8 +6,20 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Debian packages: one list per concern in deps/*.packages.
-mapfile -t packages < <(cat deps/*.packages | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+command=${1:-run}
+# Debian packages: one list per concern in deps/*.packages. Running needs the
+# build list alone; the Windows build adds its cross compiler, Wine and what
+# its end-to-end run needs; the tests need every list.
+case $command in
+  run) lists=(deps/build.packages) ;;
+  windows) lists=(deps/build.packages deps/tests.packages deps/e2e.packages deps/windows.packages) ;;
+  test) lists=(deps/*.packages) ;;
+  *)
+    echo "usage: $0 [run|test|windows]" >&2
+    exit 2
+    ;;
+esac
+mapfile -t packages < <(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -31,7 +43,7 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
-case "${1:-run}" in
+case $command in
   run)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
     mkdir -p build/run
@@ -80,9 +92,5 @@ case "${1:-run}" in
     PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
     (cd build-windows && cpack -G ZIP >/dev/null)
     echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
-    ;;
-  *)
-    echo "usage: $0 [run|test|windows]" >&2
-    exit 2
     ;;
 esac

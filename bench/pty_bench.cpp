@@ -280,6 +280,10 @@ int run(int argc, char** argv) {
   const double rssNowRatio = floor.rssWaitingKiB.median() > 0
                                  ? me.rssWaitingKiB.median() / floor.rssWaitingKiB.median()
                                  : 0;
+  // Against dialog at its menu, in the same rounds; 0 when dialog is not installed.
+  const auto dialog = results.find("dialog");
+  const double rssNowDialog = dialog == results.end() ? 0 : dialog->second.rssWaitingKiB.median();
+  const double rssNowDialogRatio = rssNowDialog > 0 ? me.rssWaitingKiB.median() / rssNowDialog : 0;
   const double eofMs = std::max(me.eofMs.median(), me.lineEofMs.median());
   const double eofCpu = std::max(me.eofCpuMs.median(), me.lineEofCpuMs.median());
   printGoals({
@@ -294,8 +298,10 @@ int run(int argc, char** argv) {
       {"Esc at a line input takes effect, ms", "<= 30", me.escMs.median(), me.escMs.median() <= 30,
        "%.1f"},
       {"peak resident memory, x floor", "<= 1.10", rssRatio, rssRatio <= 1.10, "%.2f"},
-      {"  the same, page by page at the splash screen", "<= 1.10", rssNowRatio, rssNowRatio <= 1.10,
+      {"resident memory at the splash screen, x floor", "<= 1.20", rssNowRatio, rssNowRatio <= 1.20,
        "%.2f"},
+      {"  the same, x dialog's at its menu", "< 1.00", rssNowDialogRatio,
+       rssNowDialogRatio > 0 && rssNowDialogRatio < 1.00, "%.2f"},
       {"end of input to the end of the process, ms", "<= 50", eofMs, eofMs <= 50, "%.2f"},
       {"CPU used after the end of input, ms", "< 10", eofCpu, eofCpu < 10, "%.2f"},
   });

@@ -91,6 +91,6 @@ if(BUILD_TESTING)
                    ${CMAKE_CURRENT_SOURCE_DIR}/man/plovenka.1)
   add_test(NAME Install.ManPageCzech
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/man_page_test.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR}/man/cs/plovenka.1)
+                   ${CMAKE_CURRENT_SOURCE_DIR}/man/cs/plovenka.1 cs)
   set_tests_properties(Install.ManPage Install.ManPageCzech PROPERTIES SKIP_RETURN_CODE 77)
 endif()

@@ -2,7 +2,8 @@
 # Builds the Debian package with CPack and checks what is in it: the files,
 # lintian (no error and no warning; every override with its reason), the
 # program's references to the C library (no private symbol) and the Depends
-# bounds that follow from them, and the desktop entry. As root it also installs
+# bounds that follow from them, the libraries it loads (each one a library it
+# binds a symbol from), and the desktop entry. As root it also installs
 # the package, runs the installed plovenka command from another directory
 # (--help, --version, and without a terminal), finds both manual pages and
 # removes the package.
@@ -74,9 +75,19 @@ libc=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep '^libc6 ' || true)
 built_on=$(dpkg-query -W -f='${Version}' libc6 2>/dev/null || echo unknown)
 echo "Depends: $depends (the program needs glibc $needed; built with libc6 $built_on)"
 
+# Every library the program loads is one it binds a symbol from.
+sh tests/install/needed_libraries_test.sh "$program" >"$tmp/needed.log" || {
+  cat "$tmp/needed.log" >&2
+  fail "the program loads a library it does not use"
+}
+echo "loaded libraries (symbols bound from each): $(paste -sd ' ' "$tmp/needed.log")"
+
 # The menu entry.
-desktop-file-validate "$tmp/root/usr/share/applications/plovenka.desktop" ||
-  fail "desktop-file-validate: plovenka.desktop"
+# Valid, and without a hint either (two main categories, for one, list the
+# program twice in some menus).
+validation=$(desktop-file-validate "$tmp/root/usr/share/applications/plovenka.desktop" 2>&1) ||
+  fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
 echo "plovenka.desktop is valid"
 
 if [ "$(id -u)" != 0 ]; then
@@ -98,7 +109,8 @@ mkdir "$tmp/elsewhere" "$tmp/home"
 cd "$tmp/elsewhere"
 for option in help version; do
   status=0
-  env -u HOME PATH=/usr/bin:/bin plovenka --$option </dev/null >"$tmp/stdout" 2>"$tmp/stderr" ||
+  env -u HOME PATH=/usr/bin:/bin LC_ALL=C.UTF-8 plovenka --$option </dev/null \
+    >"$tmp/stdout" 2>"$tmp/stderr" ||
     status=$?
   [ "$status" = 0 ] || fail "plovenka --$option: exit status $status"
   [ ! -s "$tmp/stderr" ] || fail "plovenka --$option wrote to standard error: $(cat "$tmp/stderr")"
@@ -106,11 +118,11 @@ for option in help version; do
     fail "plovenka --$option printed other text"
 done
 status=0
-HOME="$tmp/home" PATH=/usr/bin:/bin XDG_DATA_HOME='' plovenka </dev/null >"$tmp/stdout" 2>"$tmp/stderr" ||
+HOME="$tmp/home" PATH=/usr/bin:/bin XDG_DATA_HOME='' LC_ALL=C.UTF-8 plovenka </dev/null >"$tmp/stdout" 2>"$tmp/stderr" ||
   status=$?
 cd - >/dev/null
 [ "$status" = 1 ] || fail "plovenka without a terminal: exit status $status, expected 1"
-[ "$(cat "$tmp/stderr")" = "plovenka: standard input and output must be a terminal" ] ||
+[ "$(cat "$tmp/stderr")" = "plovenka: standardní vstup a výstup musí být terminál" ] ||
   fail "plovenka without a terminal said: $(cat "$tmp/stderr")"
 [ ! -s "$tmp/stdout" ] || fail "plovenka without a terminal wrote to standard output"
 cmp -s /usr/share/plovenka/plovenka.cfg "$tmp/home/.local/share/plovenka/plovenka.cfg" ||

@@ -124,7 +124,7 @@ Answer ChybovaObsluha(App& app, Failure& failure) {
         con.printText(kConsole, "Aplikace "_cp);
         con.printText(kConsole, texts::kProdukt);
         line(app, " bude ukončena!"_cp);
-        con.endProgram(con.screenText());
+        con.endProgram(con.screenText(), EndReason::Failure);
       }
       con.endLine(kConsole);
     }

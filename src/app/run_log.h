@@ -1,6 +1,8 @@
 #pragma once
 // The run log: a plain-text trace of everything the program does. One line
 // is a sequence of text, number and integer items joined with nothing between.
+// A line whose write fails and is skipped gives the log up for the rest of the
+// run, so a full disk asks once.
 
 #include <cstdint>
 #include <string>
@@ -26,8 +28,11 @@ class RunLog {
     open(path);
   }
 
+  // Nothing is written while the log is not open: before start-up opens it,
+  // and while the error handler deals with a failure of that open.
   template <class... Items>
   void line(const Items&... items) {
+    if (!console_.isOpen(kRunLogChannel)) return;
     (item(items), ...);
     console_.endLine(kRunLogChannel);
   }

@@ -52,10 +52,16 @@ struct Failure {
   FileKind kind = FileKind::None;
 };
 
+// Why the program ends: one that cannot go on (its configuration is missing or
+// damaged, the terminal cannot be used) leaves a message that must stay
+// readable, even where the console window would close with the program.
+enum class EndReason : std::uint8_t { Normal, Failure };
+
 // Ends the program: unwinds to main, which restores the terminal, closes the
 // files and exits 0. `farewell` (CP852) is printed once the terminal is restored.
 struct ProgramEnd {
   std::string farewell;
+  EndReason reason = EndReason::Normal;
 };
 
 enum class Answer { Retry, Skip };

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "base/cp852.h"
 #include "base/failure.h"
@@ -18,8 +19,11 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kLastChannel = 255;
-// How much an input channel reads at a time (more when one field needs more).
+// How much an input channel reads at a time.
 constexpr std::size_t kReadChunk = 16384;
+// How much of one field an input channel holds, so that a failed read of it
+// can be read again from its start; a longer field is read in passing.
+constexpr std::size_t kFieldHeld = 65536;
 
 // The name as the operating system gets it; 64 for names no file can have.
 std::string checkedPath(std::string_view name) {
@@ -41,13 +45,23 @@ struct Channels::File {
   std::string data;
   std::size_t readPos = 0;
   bool atEnd = false;
-  // Where the field that failed to convert ends, for giveUp to pass it over.
-  std::optional<std::size_t> failedFieldEnd;
+  // Where the field last read ends, and whether it failed to convert, for
+  // giveUp to pass it over.
+  std::size_t fieldEnd = 0;
+  bool convertFailed = false;
+  // A field read in passing whose read failed (see readField).
+  std::variant<std::monostate, NumberFieldReader, TextFieldReader> pending;
 
   // Output: the file replaced (symbolic links followed), the temporary file
-  // written meanwhile, and how far the close got.
+  // written meanwhile (none when the file is written over in place at the
+  // close), and how far the close got. `written` keeps every byte of the file
+  // that reached the system, so that a save whose flush failed is made again
+  // from a new temporary file.
   std::string target;
   std::string temp;
+  std::string written;
+  bool inPlace = false;
+  bool remake = false;  // the flush failed: the close starts again from a new temporary file
   bool synced = false;
   bool replaced = false;
 
@@ -69,12 +83,17 @@ struct Channels::File {
     if (!temp.empty() && !replaced) system_files::removeTemporary(temp);
   }
 
+  // Hands `bytes` to the system, from `sent` on; an output keeps them. A file
+  // written over in place gets them all at its close.
   void send(std::string_view bytes) {
-    while (sent < bytes.size()) {
-      const std::size_t n = file.write(bytes.substr(sent), path, mode);
-      if (n == 0) throw Failure{FailureCode::DiskFull};
-      sent += n;
+    if (!inPlace) {
+      while (sent < bytes.size()) {
+        const std::size_t n = file.write(bytes.substr(sent), path, mode);
+        if (n == 0) throw Failure{FailureCode::DiskFull};
+        sent += n;
+      }
     }
+    if (mode == FileMode::Output) written += bytes;
   }
 
   // Part of a line end reached the system, but its endLine was given up: the
@@ -95,12 +114,12 @@ struct Channels::File {
     sent = 0;
   }
 
-  // Reads more of an input file: at least `wanted` bytes unless the file ends.
-  void fill(std::size_t wanted) {
+  // Reads up to kReadChunk more bytes of an input file, or meets its end.
+  void fill() {
     // What was taken already is dropped first, so the buffer holds one field.
     data.erase(0, readPos);
     readPos = 0;
-    const std::size_t goal = data.size() + wanted;
+    const std::size_t goal = data.size() + kReadChunk;
     while (!atEnd && data.size() < goal) {
       const std::size_t before = data.size();
       data.resize(goal);
@@ -120,37 +139,90 @@ struct Channels::File {
     }
   }
 
-  // The next field as `scan` finds it, with as much of the file read as the
-  // field needs: it must end before the bytes read so far, or at the file's end.
-  template <class Scan>
-  std::optional<Field> nextField(Scan scan, bool (*skippable)(char)) {
-    for (;;) {
+  // The next field, read with as much of the file as it needs. The field's
+  // bytes are held until it is known to be longer than kFieldHeld: a read that
+  // fails before then leaves the read position at the field's start. A longer
+  // field is read in passing, its bytes dropped as they are taken; a read of
+  // it that fails keeps its reader, and a retry (or the next read of the same
+  // kind) goes on from there.
+  template <class Reader>
+  Reader readField() {
+    Reader reader;
+    bool passing = false;
+    if (auto* resumed = std::get_if<Reader>(&pending)) {
+      reader = std::move(*resumed);
+      passing = true;
+    }
+    pending = {};
+    if (!passing) {
       // Every field skips the spaces before it, so they may go for good; a
       // tab begins a number field and is skipped only by a text field.
-      while (readPos < data.size() && data[readPos] == ' ') ++readPos;
-      std::size_t start = readPos;
-      while (start < data.size() && skippable(data[start])) ++start;
-      if (start < data.size()) {
-        auto field = scan(std::string_view(data), readPos);
-        if (atEnd || (field && field->next < data.size())) return field;
-      } else if (atEnd) {
-        return std::nullopt;
+      for (;;) {
+        while (readPos < data.size() && data[readPos] == ' ') ++readPos;
+        if (readPos < data.size() || atEnd) break;
+        fill();
       }
-      fill(std::max(kReadChunk, data.size() - readPos));
     }
+    std::size_t pos = readPos;
+    for (;;) {
+      pos += reader.take(std::string_view(data).substr(pos));
+      if (reader.ended()) break;
+      if (atEnd) {
+        reader.finish();
+        break;
+      }
+      if (!passing && pos - readPos >= kFieldHeld) passing = true;
+      if (passing) readPos = pos;
+      const std::size_t held = pos - readPos;
+      try {
+        fill();
+      } catch (const Failure&) {
+        if (passing) pending = std::move(reader);
+        throw;
+      }
+      pos = readPos + held;
+    }
+    if (passing) readPos = pos;
+    fieldEnd = pos;
+    return reader;
+  }
+
+  // Takes the output's file from a replacement made for it.
+  void take(system_files::Replacement replacement) {
+    file = std::move(replacement.file);
+    target = std::move(replacement.target);
+    temp = std::move(replacement.temp);
+    inPlace = temp.empty();
+  }
+
+  // After a failed flush what reached the disk is not known, and a second
+  // fsync could report success for the lost data: the save starts again with
+  // a new temporary file and everything written so far.
+  void startAgain() {
+    file = {};
+    if (!temp.empty()) system_files::removeTemporary(temp);
+    temp.clear();
+    take(system_files::createReplacement(path));
+    line = std::exchange(written, {}) + line;
+    sent = 0;
+    remake = false;
   }
 
   // Puts a written output file in place of the file of its name.
   bool commit() {
     if (failed) return false;
+    if (remake) startAgain();
     flush();
+    if (inPlace) {
+      system_files::overwrite(file, written, path);
+      replaced = true;
+      return true;
+    }
     if (!synced) {
       try {
         file.sync(path, mode);
       } catch (const Failure&) {
-        // What the system failed to write is not known, and a second fsync
-        // could report success for the lost data: the file is given up.
-        failed = true;
+        remake = true;
         throw;
       }
       synced = true;
@@ -208,10 +280,7 @@ void Channels::open(std::string_view name, int number, FileMode mode) {
   if (mode == FileMode::Input) {
     file->file = system_files::openInput(path);
   } else if (mode == FileMode::Output) {
-    auto replacement = system_files::createReplacement(path);
-    file->file = std::move(replacement.file);
-    file->target = std::move(replacement.target);
-    file->temp = std::move(replacement.temp);
+    file->take(system_files::createReplacement(path));
   } else {
     file->file = system_files::openAppend(path);
   }
@@ -264,17 +333,21 @@ void Channels::giveUp(int number) {
   File& file = *it->second;
   switch (file.mode) {
     case FileMode::Input:
-      if (file.failedFieldEnd) file.readPos = *file.failedFieldEnd;
-      file.failedFieldEnd.reset();
+      if (file.convertFailed) file.readPos = file.fieldEnd;
+      file.convertFailed = false;
+      file.pending = {};
       break;
     case FileMode::Output:
       file.failed = true;
       break;
     case FileMode::Append: {
+      // Nothing more is written, but what the system did not take of the line
+      // gets a last chance at the close, so the file ends with a whole line.
       std::string rest = file.line + std::string(kLineEnd);
       file.line = rest.substr(std::min(file.sent, rest.size()));
       file.sent = 0;
       file.column = 0;
+      file.failed = true;
       break;
     }
   }
@@ -349,25 +422,30 @@ float Channels::readNumberField(int number) {
   File& file = channel(number);
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
-  file.failedFieldEnd.reset();
-  const auto field = file.nextField(scanNumberField, numberFieldSkips);
-  if (!field) throw Failure{FailureCode::InputPastEndOfFile};
-  file.failedFieldEnd = field->next;
-  const float value = leadingNumber(field->text);
-  file.failedFieldEnd.reset();
-  file.readPos = field->next;
-  return value;
+  file.convertFailed = false;
+  auto field = file.readField<NumberFieldReader>();
+  if (!field.found()) throw Failure{FailureCode::InputPastEndOfFile};
+  try {
+    const float value = field.value();
+    file.readPos = file.fieldEnd;
+    return value;
+  } catch (const Failure&) {
+    // A field read in passing is gone from the buffer: its reader stays.
+    if (file.readPos == file.fieldEnd) file.pending = field;
+    file.convertFailed = true;
+    throw;
+  }
 }
 
 std::string Channels::readTextField(int number) {
   File& file = channel(number);
   if (file.mode != FileMode::Input) throw Failure{FailureCode::BadFileMode};
   if (!file.file.isOpen()) throw Failure{FailureCode::BadFileNameOrNumber};
-  file.failedFieldEnd.reset();
-  auto field = file.nextField(scanTextField, textFieldSkips);
-  if (!field) throw Failure{FailureCode::InputPastEndOfFile};
-  file.readPos = field->next;
-  return std::move(field->text);
+  file.convertFailed = false;
+  auto field = file.readField<TextFieldReader>();
+  if (!field.found()) throw Failure{FailureCode::InputPastEndOfFile};
+  file.readPos = file.fieldEnd;
+  return std::move(field.value());
 }
 
 void deleteFile(std::string_view name) {

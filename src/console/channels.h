@@ -26,8 +26,12 @@ class Channels {
   // regular file (a directory, a FIFO, a device) is refused with 54. Input
   // needs an existing file and reads it as its fields need it, up to its first
   // Ctrl+Z. Output writes a new temporary file beside the file of that name
-  // (through a symbolic link: beside the file it points to), which close puts
-  // in its place. Append creates a missing file and continues an existing one
+  // (through a symbolic link: beside the file it points to; another user's
+  // link in a folder that is sticky and writable by all is refused with 54,
+  // as the kernel refuses to follow it), which close puts in its place. Where
+  // no temporary file can be made beside an existing file that may be written,
+  // or it would not get that file's group and permissions, the file is written
+  // over in place at the close instead. Append creates a missing file and continues an existing one
   // at its end, or at the first Ctrl+Z byte among its last 128 bytes (the file
   // is cut there). 55 when the channel is open, 64 for an empty name, else the
   // code of the errno.
@@ -38,21 +42,25 @@ class Channels {
   // Closes the channel; true when its file was completely read or written (a
   // channel that is not open is no failure and gives true). An output file is
   // flushed to the disk, put in place of the file of its name by a rename and
-  // the directory flushed as well; the replaced file's owner and permission
-  // bits are kept, a new file gets 0666 less the umask. A failed channel is
+  // the directory flushed as well; the replaced file's group and permission
+  // bits are kept, and its owner where the user may give the file away (root),
+  // a new file gets 0666 less the umask. A failed channel is
   // closed at once (its temporary file removed) and gives false. When the
   // write-out fails, the channel counts as closed (52 for its use, and it may
   // be opened again) while a retried close goes on where it stopped; after a
-  // failed flush to the disk the file is given up (the retried close gives
-  // false).
+  // failed flush to the disk a retried close makes the whole file again from
+  // a new temporary file (the channel keeps what was written) and flushes it
+  // again. A file written over in place is written whole, cut after it and
+  // flushed by every close tried.
   bool close(int number);
   // Closes a channel whose file is given up: an output file's temporary file
   // is removed, so the file of its name stays as it was. Never fails.
   void discard(int number);
-  // The last operation on `number` failed and was given up: an output file
-  // is failed (see openFailed); on an append channel the line counts as ended,
-  // and what the system did not take of it goes out before the next line; on
-  // an input channel a field that failed to convert is passed over.
+  // The last operation on `number` failed and was given up: an output or
+  // append file is failed (see openFailed), and on an append channel what the
+  // system did not take of the line, with its line end, goes out when the
+  // channel is closed; on an input channel a field that failed to convert is
+  // passed over.
   void giveUp(int number);
   // Closes every channel, ignoring failures (the program is ending). Output
   // files not closed by then are given up, as by discard.
@@ -72,9 +80,10 @@ class Channels {
   // From now on write() converts the channel's CP852 text to `encoding`
   // (52 not open, 54 opened for input). Columns still count characters.
   void setEncoding(int number, FileEncoding encoding);
-  // The line end CR LF; the line reaches the operating system at once. After a
-  // failure the channel keeps count of the bytes the system took: a retry sends
-  // only the rest, so the line is written once.
+  // The line end CR LF; the line reaches the operating system at once (a file
+  // written over in place gets its lines at the close). After a failure the
+  // channel keeps count of the bytes the system took: a retry sends only the
+  // rest, so the line is written once.
   void endLine(int number);
   // Characters of code 32 and above written since the last line end (52 not open).
   int column(int number) const;

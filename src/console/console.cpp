@@ -288,25 +288,34 @@ bool Console::deleteFile(std::string& name, FileKind kind) {
   return failures_.attempt([&] { plovenka::deleteFile(name); }, {&name, kind});
 }
 
-bool Console::runCommand(const std::vector<std::string>& argv) {
+bool Console::runCommand(const std::vector<std::vector<std::string>>& commands) {
   // What the program printed before is on the terminal while the program runs
   // (where the terminal has no second screen to switch to, it stays in sight).
   showIfChanged();
   const bool ran = failures_.attempt([&] {
-    terminal_.suspend();
-    struct Resume {
+    // A viewer that had the terminal may have written anywhere on it: the
+    // terminal is taken back, and the next show draws every cell anew.
+    struct TakeBack {
       Terminal& t;
-      ~Resume() { t.resume(); }
-    } resume{terminal_};
-    runProgram(argv, [this] { return terminal_.endRequested(); });
+      bool handedOver = false;
+      ~TakeBack() {
+        if (handedOver) t.resume();
+      }
+    } takeBack{terminal_};
+    openViewer(commands, {.handOver =
+                              [&] {
+                                terminal_.suspend();
+                                takeBack.handedOver = true;
+                              },
+                          .stop = [this] { return terminal_.endRequested(); }});
   });
   dirty_ = true;
   return ran;
 }
 
-void Console::endProgram(std::string farewell) {
+void Console::endProgram(std::string farewell, EndReason reason) {
   closeAllFiles();
-  throw ProgramEnd{std::move(farewell)};
+  throw ProgramEnd{.farewell = std::move(farewell), .reason = reason};
 }
 
 }  // namespace plovenka

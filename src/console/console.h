@@ -70,11 +70,11 @@ class Console {
   // retry reads anew (so pass the variable that names the file). Each returns
   // true when done, false when the user chose to skip it.
   //
-  // After a skipped open, or a skipped write on a file opened for output,
-  // every later print or read on that channel is skipped without a word until
-  // it is closed. A skipped read leaves `target` as it was and passes over the
-  // field that failed. An output file may be written as UTF-8 (see
-  // Channels::setEncoding).
+  // After a skipped open, or a skipped write on a file opened for output or
+  // appending (the run log), every later print or read on that channel is
+  // skipped without a word until it is closed. A skipped read leaves `target`
+  // as it was and passes over the field that failed. An output file may be
+  // written as UTF-8 (see Channels::setEncoding).
   [[nodiscard]] bool openFile(std::string& name, int channel, FileMode mode, FileKind kind,
                               FileEncoding encoding = FileEncoding::Cp852);
   [[nodiscard]] bool readNumberField(int channel, float& target);
@@ -83,16 +83,21 @@ class Console {
   // open, write or close. An output file that is not complete is not put in
   // place: the file of its name stays as it was.
   [[nodiscard]] bool closeFile(int channel);
+  // Whether the channel is open, given up or not (a channel whose open was
+  // skipped counts as open).
+  bool isOpen(int channel) const { return channels_.isOpen(channel); }
   void closeAllFiles();
   [[nodiscard]] bool deleteFile(std::string& name, FileKind kind);
 
-  // Runs a program (argv[0] searched in PATH) without a shell and waits for
-  // it, with the terminal in its normal mode meanwhile; redraws afterwards.
-  [[nodiscard]] bool runCommand(const std::vector<std::string>& argv);
+  // Opens a document in the first of `commands` that starts (see openViewer:
+  // a viewer that keeps the terminal gets it in its normal mode and is waited
+  // for, and the whole screen is drawn anew afterwards; a desktop viewer runs
+  // detached). True when one started, false when the user skipped the failure.
+  [[nodiscard]] bool runCommand(const std::vector<std::vector<std::string>>& commands);
 
   // Closes all files and ends the program; `farewell` (CP852) is shown on the
   // terminal once it is restored.
-  [[noreturn]] void endProgram(std::string farewell = {});
+  [[noreturn]] void endProgram(std::string farewell = {}, EndReason reason = EndReason::Normal);
 
  private:
   void put(std::string_view text);  // raw characters at the cursor

@@ -8,16 +8,39 @@
 
 namespace plovenka {
 
-// Starts `argv[0]` (searched in PATH) with the arguments, without a shell, and
-// waits for it to end; its outcome is not examined. The arguments are handed
-// over unchanged: a file name among them goes through systemPath first.
-// Failure{FailureCode::IllegalFunctionCall} when it cannot be started,
-// Failure{FailureCode::OutOfMemory} without enough memory. The wait also ends as soon as `stop`
-// says so (the program is ending); the program started is then left to itself.
-void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop = {});
+// What opening a viewer needs of the program's terminal.
+struct ViewerHooks {
+  // Hands the terminal over in its normal mode, before a viewer that keeps it
+  // starts; the caller takes it back once openViewer returns or throws.
+  std::function<void()> handOver = {};
+  // Whether the program has been asked to end: the wait for the viewer ends
+  // at once, and the viewer is left to itself.
+  std::function<bool()> stop = {};
+};
+
+// Opens a document in a viewer: runs the first of `commands` (each a program,
+// searched in PATH, and its arguments, handed over unchanged and without a
+// shell; a file name among them goes through systemPath first) that starts.
+// A command that cannot be started, or that fails at once (within a second it
+// exits with a non-zero status, or a signal other than the break key's ends
+// it), counts as not started, and the next one is tried.
+//
+// A viewer that keeps the terminal gets it through `handOver` and is waited
+// for; meanwhile the break key and its relative SIGQUIT are the viewer's, the
+// program ignores them. A desktop viewer runs detached (its own session,
+// nothing of the terminal) and is not waited for, beyond the second in which
+// it may fail; the program leaves no process of it behind. Which is which is
+// the platform's rule: on POSIX systems a desktop viewer is any program but a
+// terminal browser (lynx, w3m, links, elinks, www-browser) in a graphical
+// session (DISPLAY or WAYLAND_DISPLAY set); on Windows only the shell's
+// default program.
+//
+// Failure{FailureCode::IllegalFunctionCall} when no command starts (or there
+// is none), Failure{FailureCode::OutOfMemory} without enough memory.
+void openViewer(const std::vector<std::vector<std::string>>& commands, const ViewerHooks& hooks);
 
 // The program that opens a document when the user names none: xdg-open on
-// POSIX systems; "explorer" on Windows, where runProgram hands the one file
+// POSIX systems; "explorer" on Windows, where openViewer hands the one file
 // after it to the shell's default program for it (ShellExecuteExW, "open").
 std::string_view defaultViewer();
 

@@ -48,9 +48,14 @@ class SystemFile {
 SystemFile openInput(const std::string& path);
 
 // A new temporary file beside the file that writing to `path` is meant to
-// change (`target`: symbolic links followed), with the owner and permissions
-// of the file it is to replace. Only a regular file that may be written is
-// replaced (anything else: 54).
+// change (`target`: symbolic links followed, but not a link of another user
+// in a shared folder, 54), with the owner, group and permissions of the file
+// it is to replace as far as the user may give them (another user's file
+// becomes the saver's own). Only a regular file that may be written is
+// replaced (anything else: 54). Where no temporary file can be made beside a
+// file that may be written (a folder the user may not write to), or where it
+// could not get that file's group or permissions, `temp` is empty and `file`
+// is the target itself, for overwrite.
 struct Replacement {
   SystemFile file;
   std::string target;
@@ -62,6 +67,9 @@ Replacement createReplacement(const std::string& path);
 // cannot move an open file it is closed first.
 void putInPlace(SystemFile& file, const std::string& temp, const std::string& target,
                 const std::string& path);
+// Writes `bytes` over the file from its start, cuts it after them and flushes
+// it to the disk; called again after a failure it starts again from the start.
+void overwrite(SystemFile& file, std::string_view bytes, const std::string& path);
 // Removes a temporary file that is not wanted, ignoring failures.
 void removeTemporary(const std::string& temp) noexcept;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "platform/start_error.h"
 #include "platform/terminal.h"
 
@@ -16,8 +17,14 @@ namespace plovenka::system_terminal {
 bool isInteractive();
 // Takes over the terminal; throws StartError when it cannot be used.
 std::unique_ptr<Terminal> open();
-// CP852 text as the terminal shows it, for a line written after the terminal
-// is given back.
+// CP852 text as the terminal shows it, for a line written before the terminal
+// is taken over or after it is given back.
 std::string plainText(std::string_view cp852);
+// Writes the program's last text (CP852) on standard output once the terminal
+// is given back: on a Windows console as its characters (UTF-16) whatever the
+// code page, elsewhere as plainText. The message of a program that cannot go
+// on (EndReason::Failure) then waits for a key where its window would close
+// with the program.
+void writeFarewell(std::string_view cp852, EndReason reason);
 
 }  // namespace plovenka::system_terminal

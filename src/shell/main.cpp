@@ -16,11 +16,13 @@
 int main() {
   using namespace plovenka;
   if (!system_terminal::isInteractive()) {
-    std::fputs(startFailureMessage(StartFailure::NotInteractive).c_str(), stderr);
+    const std::string message = startFailureMessage(StartFailure::NotInteractive);
+    std::fputs(system_terminal::plainText(message).c_str(), stderr);
     return 1;
   }
   enterApplicationFolder();
   std::string farewell;
+  EndReason reason = EndReason::Normal;
   int status = 0;
   try {
     const auto terminal = system_terminal::open();
@@ -31,18 +33,22 @@ int main() {
       runPlovenka(app);
     } catch (const ProgramEnd& end) {
       farewell = end.farewell;
+      reason = end.reason;
     }
   } catch (const StartError& e) {
     farewell = startFailureMessage(e.why, e.term);
+    reason = EndReason::Failure;
     status = 1;
   } catch (const std::bad_alloc&) {
     farewell = startFailureMessage(StartFailure::OutOfMemory);
+    reason = EndReason::Failure;
     status = 1;
   } catch (const std::exception& e) {
     farewell = std::string("plovenka: ") + e.what() + "\n";
+    reason = EndReason::Failure;
     status = 1;
   }
   // The terminal is restored and the files are closed by now.
-  std::fputs(system_terminal::plainText(farewell).c_str(), stdout);
+  system_terminal::writeFarewell(farewell, reason);
   return status;
 }

@@ -75,7 +75,7 @@ void startUp(App& app) {
     line(app, texts::kCfgPoskozen);
     con.printText(kConsole, texts::kReinstalace);
     line(app, "!"_cp);
-    con.endProgram(con.screenText());
+    con.endProgram(con.screenText(), EndReason::Failure);
   }
   static_cast<void>(con.closeFile(kCfgChannel));
 

@@ -1,5 +1,7 @@
 #include "shell/start_failure.h"
 
+#include "base/cp852.h"
+
 namespace plovenka {
 
 std::string startFailureMessage(StartFailure why, std::string_view term) {
@@ -7,22 +9,23 @@ std::string startFailureMessage(StartFailure why, std::string_view term) {
   std::string text;
   switch (why) {
     case StartFailure::NotInteractive:
-      text = "standard input and output must be a terminal";
+      text = "standardní vstup a výstup musí být terminál"_cp;
       break;
     case StartFailure::NoTerm:
-      text = "TERM is not set";
+      text = "proměnná TERM není nastavena"_cp;
       break;
     case StartFailure::UnknownTerminal:
-      text = "cannot use the terminal " + name;
+      text = std::string("nelze použít terminál "_cp) + name;
       break;
     case StartFailure::CannotMoveCursor:
-      text = "cannot use the terminal " + name + ": it cannot move the cursor";
+      text = std::string("nelze použít terminál "_cp) + name;
+      text += ": neumí přesunout kurzor"_cp;
       break;
     case StartFailure::OutOfMemory:
-      text = "not enough memory";
+      text = "nedostatek paměti"_cp;
       break;
     case StartFailure::InUse:
-      text = "the terminal is already in use";
+      text = "terminál už program používá"_cp;
       break;
   }
   return "plovenka: " + text + "\n";

@@ -8,7 +8,8 @@
 
 namespace plovenka {
 
-// One line, ending in a newline, in plain English.
+// One line in Czech, ending in a newline, in CP852 (the value of TERM is
+// inserted as it is).
 std::string startFailureMessage(StartFailure why, std::string_view term = {});
 
 }  // namespace plovenka

@@ -23,12 +23,15 @@ float toSingle(long double value) {
 std::int16_t roundToInt16(long double value) {
   // Also false for NaN; everything inside rounds to -32769..32768 at worst.
   if (!(value > -32769.0L && value < 32768.0L)) throw Failure{FailureCode::Overflow};
-  // floor and the difference are exact here, so no rounding mode is involved.
-  long double whole = std::floor(value);
-  const long double fraction = value - whole;
-  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
-  if (whole < -32768.0L || whole > 32767.0L) throw Failure{FailureCode::Overflow};
-  return static_cast<std::int16_t>(whole);
+  // In this range the conversion (toward zero) is exact and fits, and so is the
+  // part it drops: no rounding mode and no library function is involved, and
+  // the parity of the whole part is that of an integer.
+  const auto whole = static_cast<std::int32_t>(value);
+  const long double fraction = std::fabs(value - whole);
+  std::int32_t rounded = whole;
+  if (fraction > 0.5L || (fraction == 0.5L && whole % 2 != 0)) rounded += value < 0 ? -1 : 1;
+  if (rounded < -32768 || rounded > 32767) throw Failure{FailureCode::Overflow};
+  return static_cast<std::int16_t>(rounded);
 }
 
 long double divide(long double a, long double b) {

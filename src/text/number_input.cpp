@@ -20,13 +20,6 @@ namespace plovenka {
 
 namespace {
 
-constexpr int kEnd = -1;
-
-// Significant digits kept of a decimal number. Any number that lies halfway
-// between two singles has fewer (at most about 112), so keeping 200 and
-// standing in a single 1 for all further non-zero digits rounds the same way
-// as the whole number would.
-constexpr int kMaxSignificant = 200;
 // The powers of ten that singles hold exactly (5^10 < 2^24).
 constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -48,119 +41,10 @@ int digitValue(int c, int base) {
   return d < base ? d : -1;
 }
 
-// Walks a line, passing over blanks wherever they stand: "1 000" reads as 1000.
-class Reader {
- public:
-  explicit Reader(std::string_view text) : text_(text) {}
-  int peek() {
-    while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
-    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd;
-  }
-  void next() { ++pos_; }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
-struct Scanned {
-  enum class Kind { None, Decimal, Whole };
-  Kind kind = Kind::None;
-  bool negative = false;
-  // Decimal: the significant digits (no leading zeros) times 10^exp10.
-  char digits[kMaxSignificant + 1];
-  int count = 0;
-  std::int64_t exp10 = 0;
-  bool point = false;
-  bool exponent = false;
-  // Whole (&H, &O, &): the value of the digits; tooBig beyond 32 bits.
-  std::uint64_t whole = 0;
-  bool tooBig = false;
-};
-
-void scanWhole(Reader& r, Scanned& s) {
-  int base = 8;
-  int c = r.peek();
-  if (c == 'H' || c == 'h') {
-    base = 16;
-    r.next();
-  } else if (c == 'O' || c == 'o') {
-    r.next();
-  }
-  bool any = false;
-  for (int d; (d = digitValue(r.peek(), base)) >= 0; r.next()) {
-    any = true;
-    if (s.tooBig) continue;
-    s.whole = s.whole * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-    if (s.whole > 0xFFFF'FFFFu) s.tooBig = true;
-  }
-  if (any) s.kind = Scanned::Kind::Whole;
-}
-
-// Reads a number from the reader's position as far as the number rules go;
-// s.kind stays None when there is no number there.
-void scanNumber(Reader& r, Scanned& s) {
-  int c = r.peek();
-  if (c == '&') {
-    r.next();
-    scanWhole(r, s);
-    return;
-  }
-  if (c == '+' || c == '-') {
-    s.negative = c == '-';
-    r.next();
-    c = r.peek();
-  }
-  bool anyDigit = false;
-  bool sticky = false;  // a non-zero digit beyond kMaxSignificant
-  std::int64_t scale = 0;
-  for (;; r.next(), c = r.peek()) {
-    if (isDigit(c)) {
-      anyDigit = true;
-      if (s.count == 0 && c == '0') {
-        if (s.point) --scale;
-      } else if (s.count < kMaxSignificant) {
-        s.digits[s.count++] = static_cast<char>(c);
-        if (s.point) --scale;
-      } else {
-        if (!s.point) ++scale;
-        sticky = sticky || c != '0';
-      }
-    } else if (c == '.' && !s.point) {
-      s.point = true;
-    } else {
-      break;
-    }
-  }
-  if (!anyDigit) return;
-  s.kind = Scanned::Kind::Decimal;
-  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-    s.exponent = true;
-    r.next();
-    c = r.peek();
-    bool negative = false;
-    if (c == '+' || c == '-') {
-      negative = c == '-';
-      r.next();
-      c = r.peek();
-    }
-    std::int64_t e = 0;
-    for (; isDigit(c); r.next(), c = r.peek()) {
-      if (e < kExponentCap) e = e * 10 + (c - '0');
-    }
-    scale += negative ? -e : e;
-  }
-  if (sticky) {
-    s.digits[s.count++] = '1';
-    --scale;
-  }
-  s.exp10 = scale;
-}
-
 // The single nearest to the scanned number (zero for one too small); false
 // when it is beyond the single range.
-bool nearestSingle(const Scanned& s, float& out) {
-  if (s.kind == Scanned::Kind::Whole) {
+bool nearestSingle(const ScannedNumber& s, float& out) {
+  if (s.kind == ScannedNumber::Kind::Whole) {
     if (s.tooBig) return false;
     out = static_cast<float>(s.whole);
     return true;
@@ -205,8 +89,8 @@ bool nearestSingle(const Scanned& s, float& out) {
 }
 
 // True when the scanned number is a whole number within lo..hi.
-bool wholeWithin(const Scanned& s, std::int64_t lo, std::int64_t hi) {
-  if (s.kind == Scanned::Kind::Whole) {
+bool wholeWithin(const ScannedNumber& s, std::int64_t lo, std::int64_t hi) {
+  if (s.kind == ScannedNumber::Kind::Whole) {
     return !s.tooBig && static_cast<std::int64_t>(s.whole) <= hi;
   }
   int count = s.count;
@@ -226,13 +110,13 @@ bool wholeWithin(const Scanned& s, std::int64_t lo, std::int64_t hi) {
 
 // "%" needs a whole number of 16 bits, "&" one of 32 bits written without
 // point or exponent; "!" and "#" are always honoured.
-bool honours(const Scanned& s, int mark) {
+bool honours(const ScannedNumber& s, int mark) {
   switch (mark) {
     case '%':
       return wholeWithin(s, std::numeric_limits<std::int16_t>::min(),
                          std::numeric_limits<std::int16_t>::max());
     case '&':
-      return (s.kind == Scanned::Kind::Whole || (!s.point && !s.exponent)) &&
+      return (s.kind == ScannedNumber::Kind::Whole || (!s.point && !s.exponent)) &&
              wholeWithin(s, std::numeric_limits<std::int32_t>::min(),
                          std::numeric_limits<std::int32_t>::max());
     default:
@@ -242,19 +126,122 @@ bool honours(const Scanned& s, int mark) {
 
 }  // namespace
 
+bool NumberScanner::take(char ch) {
+  const int c = static_cast<unsigned char>(ch);
+  if (state_ == State::Ended) return false;
+  if (isBlank(c)) return true;
+  switch (state_) {
+    case State::Start:
+      if (c == '&') {
+        state_ = State::Base;
+        return true;
+      }
+      state_ = State::Mantissa;
+      if (c == '+' || c == '-') {
+        s_.negative = c == '-';
+        return true;
+      }
+      return take(ch);
+    case State::Base:
+      state_ = State::Whole;
+      if (c == 'H' || c == 'h') {
+        base_ = 16;
+        return true;
+      }
+      if (c == 'O' || c == 'o') return true;
+      return take(ch);
+    case State::Whole: {
+      const int d = digitValue(c, static_cast<int>(base_));
+      if (d < 0) break;
+      s_.kind = ScannedNumber::Kind::Whole;
+      if (!s_.tooBig) {
+        s_.whole = s_.whole * base_ + static_cast<unsigned>(d);
+        if (s_.whole > 0xFFFF'FFFFu) s_.tooBig = true;
+      }
+      return true;
+    }
+    case State::Mantissa:
+      if (isDigit(c)) {
+        anyDigit_ = true;
+        s_.kind = ScannedNumber::Kind::Decimal;
+        if (s_.count == 0 && c == '0') {
+          if (s_.point) --scale_;
+        } else if (s_.count < kMaxSignificant) {
+          s_.digits[s_.count++] = static_cast<char>(c);
+          if (s_.point) --scale_;
+        } else {
+          if (!s_.point) ++scale_;
+          sticky_ = sticky_ || c != '0';
+        }
+        return true;
+      }
+      if (c == '.' && !s_.point) {
+        s_.point = true;
+        return true;
+      }
+      if (anyDigit_ && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
+        s_.exponent = true;
+        state_ = State::ExponentSign;
+        return true;
+      }
+      break;
+    case State::ExponentSign:
+      state_ = State::Exponent;
+      if (c == '+' || c == '-') {
+        exponentNegative_ = c == '-';
+        return true;
+      }
+      return take(ch);
+    case State::Exponent:
+      if (!isDigit(c)) break;
+      if (exponentValue_ < kExponentCap) exponentValue_ = exponentValue_ * 10 + (c - '0');
+      return true;
+    case State::Ended:
+      break;
+  }
+  state_ = State::Ended;
+  return false;
+}
+
+ScannedNumber NumberScanner::number() const {
+  ScannedNumber s = s_;
+  if (s.kind != ScannedNumber::Kind::Decimal) return s;
+  s.exp10 = scale_ + (exponentNegative_ ? -exponentValue_ : exponentValue_);
+  if (sticky_) {
+    s.digits[s.count++] = '1';
+    --s.exp10;
+  }
+  return s;
+}
+
+float NumberScanner::leadingValue() const {
+  const ScannedNumber s = number();
+  if (s.kind == ScannedNumber::Kind::None) return 0;
+  float value = 0;
+  if (!nearestSingle(s, value)) throw Failure{FailureCode::Overflow};
+  return value;
+}
+
 NumberEntry readNumberEntry(std::string_view line) {
-  Reader r(line);
-  if (r.peek() == kEnd) return {};
-  Scanned s;
-  scanNumber(r, s);
-  if (s.kind == Scanned::Kind::None) return {0, EntryFault::Redo};
-  int mark = r.peek();
+  std::size_t pos = 0;
+  auto skipBlanks = [&] {
+    while (pos < line.size() && isBlank(line[pos])) ++pos;
+  };
+  skipBlanks();
+  if (pos == line.size()) return {};
+  NumberScanner scanner;
+  while (pos < line.size() && scanner.take(line[pos])) ++pos;
+  const ScannedNumber s = scanner.number();
+  if (s.kind == ScannedNumber::Kind::None) return {0, EntryFault::Redo};
+  skipBlanks();
+  int mark = pos < line.size() ? static_cast<unsigned char>(line[pos]) : 0;
   if (mark == '!' || mark == '#' || mark == '%' || mark == '&') {
-    r.next();
+    ++pos;
   } else {
     mark = 0;
   }
-  if (r.peek() != kEnd) return {0, EntryFault::Redo};
+  skipBlanks();
+  if (pos < line.size()) return {0, EntryFault::Redo};
   if (!honours(s, mark)) return {0, EntryFault::TypeMismatch};
   float value = 0;
   if (!nearestSingle(s, value)) return {0, EntryFault::Overflow};
@@ -287,13 +274,11 @@ TextEntry readTextEntry(std::string_view line) {
 }
 
 float leadingNumber(std::string_view field) {
-  Reader r(field);
-  Scanned s;
-  scanNumber(r, s);
-  if (s.kind == Scanned::Kind::None) return 0;
-  float value = 0;
-  if (!nearestSingle(s, value)) throw Failure{FailureCode::Overflow};
-  return value;
+  NumberScanner scanner;
+  for (char c : field) {
+    if (!scanner.take(c)) break;
+  }
+  return scanner.leadingValue();
 }
 
 }  // namespace plovenka

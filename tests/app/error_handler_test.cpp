@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "base/cp852.h"
+#include "support/file_size_limit.h"
 #include "support/platform.h"
 #include "support/program_run.h"
 
@@ -200,22 +201,25 @@ TEST(ErrorHandler, EndOfProgramChoiceEndsWithoutTouchingTheRunLog) {
 }
 
 TEST(ErrorHandler, FailureWhileTheHandlerRunsEndsWithAnEnglishMessage) {
-  // The file-name branch writes to the run log, which is not open here.
+  SKIP_ON_WINDOWS("no file size limit fills the disk");
+  // The file-name branch writes to the run log, which a full disk refuses.
   WorkingDirectory dir;
   ScriptedTerminal terminal;
   Console console(terminal, testClock);
   Projekt projekt;
   App app(console, projekt);
   console.failures().install([&app](Failure& failure) { return ChybovaObsluha(app, failure); });
+  app.log.open("plovenka.log");
   projekt.nazevSouboru = "chybí.swi";
+  FileSizeLimit full(0);
   try {
     static_cast<void>(
         console.openFile(projekt.nazevSouboru, 1, FileMode::Input, FileKind::Project));
     FAIL() << "the program did not end";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.farewell,
-              "Plovenka: error 52 (bad file name or number) while handling error 53 (file not "
-              "found); the program ends.\n");
+              "Plovenka: error 61 (disk full) while handling error 53 (file not found); the "
+              "program ends.\n");
   }
 }
 

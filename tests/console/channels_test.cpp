@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,8 +19,10 @@
 
 #include "base/cp852.h"
 #include "base/failure.h"
+#include "console/file_fields.h"
 #include "support/failure_code.h"
 #include "support/file_size_limit.h"
+#include "support/started_program.h"
 #include "support/temp_dir.h"
 
 namespace plovenka {
@@ -434,7 +437,7 @@ TEST_F(ChannelsTest, AnOutputToAReadOnlyFileOrDirectoryIsRefused) {
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"locked", "ro.swi"}));
 }
 
-TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
+TEST_F(ChannelsTest, AGivenUpLogIsFailedAndItsLastLineIsEndedAtTheClose) {
   for (rlim_t limit : {0, 3}) {
     SCOPED_TRACE(limit);
     std::remove((dir / "log.txt").c_str());
@@ -445,11 +448,10 @@ TEST_F(ChannelsTest, AGivenUpLogLineGoesOutBeforeTheNextOneOnALineOfItsOwn) {
       EXPECT_EQ(failureCode([&] { channels.endLine(100); }), 61);
     }
     channels.giveUp(100);
+    EXPECT_TRUE(channels.failed(100));
     EXPECT_EQ(channels.column(100), 0);
-    channels.write(100, "next");
-    channels.endLine(100);
-    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\nnext\r\n");
-    channels.close(100);
+    EXPECT_FALSE(channels.close(100));
+    EXPECT_EQ(dir.read("log.txt"), "abcdef\r\n");
   }
 }
 
@@ -468,14 +470,14 @@ TEST_F(ChannelsTest, AFieldThatFailsToConvertIsPassedOverWhenGivenUp) {
 
 TEST_F(ChannelsTest, InputFieldsAcrossTheReadsOfALargeFile) {
   // Fields that lie across the pieces the file is read in, one of them longer
-  // than a piece, and a Ctrl+Z far into the file.
+  // than a piece (and than a text field keeps), and a Ctrl+Z far into the file.
   const std::string spaces(20000, ' ');
   const std::string longText(100000, 't');
   dir.write("big.txt", spaces + "12.5" + spaces + "\r\n" + longText + "\r\n" +
                            std::string(16383, ' ') + "7\r" + "\n8" + spaces + "\x1a" + " 9 ");
   channels.open(dir / "big.txt", 1, FileMode::Input);
   EXPECT_EQ(channels.readNumberField(1), 12.5f);
-  EXPECT_EQ(channels.readTextField(1), longText);
+  EXPECT_EQ(channels.readTextField(1), longText.substr(0, kTextFieldLimit));
   EXPECT_EQ(channels.readNumberField(1), 7.0f);
   EXPECT_EQ(channels.readNumberField(1), 8.0f);
   EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
@@ -506,6 +508,36 @@ TEST_F(ChannelsTest, FieldsReadTheSameWhereverThePiecesOfTheFileEnd) {
     SCOPED_TRACE(lead);
     ASSERT_EQ(readAll(std::string(lead, ' ') + fields), expected);
   }
+}
+
+TEST_F(ChannelsTest, AFieldOfAnyLengthIsReadInBoundedMemory) {
+  // A project file of one 32 MB number field and a 32 MB text field, written
+  // in pieces so that the test itself never holds it.
+  constexpr std::size_t kHuge = std::size_t{32} << 20;
+  {
+    std::ofstream out(dir / "huge.swi", std::ios::binary);
+    const std::string zeros(1 << 20, '0');
+    for (std::size_t n = 0; n < kHuge; n += zeros.size()) out << zeros;
+    out << "2.5\r\n";
+    const std::string text(1 << 20, 't');
+    for (std::size_t n = 0; n < kHuge; n += text.size()) out << text;
+    out << "\r\n 7 \r\n";
+  }
+  auto peakKib = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peakKib();
+  channels.open(dir / "huge.swi", 1, FileMode::Input);
+  EXPECT_EQ(channels.readNumberField(1), 2.5f);
+  EXPECT_EQ(channels.readTextField(1), std::string(kTextFieldLimit, 't'));
+  EXPECT_EQ(channels.readNumberField(1), 7.0f);
+  EXPECT_EQ(failureCode([&] { channels.readNumberField(1); }), 62);
+  channels.close(1);
+  // Holding either field would take 32 MB at least; the reader holds a few
+  // pieces of 16 KiB.
+  EXPECT_LT(peakKib() - before, 8 * 1024) << "KiB more at the peak";
 }
 
 TEST_F(ChannelsTest, AnInputReadsWhatItsFieldsNeedNotTheWholeFile) {
@@ -552,21 +584,143 @@ TEST(DeleteFile, AProtectedFileGives75EvenForRoot) {
   EXPECT_EQ(failureCode([] { deleteFile("/proc/version"); }), 75);
 }
 
-TEST(RunProgram, WaitsForTheProgramAndFailsWith5WhenItCannotStart) {
-  TempDir dir;
-  runProgram({"true"});
-  runProgram({"false"});
-  runProgram({"sh", "-c", "sleep 0.1; echo done > \"$0\"", dir / "mark"});
-  EXPECT_EQ(dir.read("mark"), "done\n");
-  EXPECT_EQ(failureCode([] { runProgram({"plovenka-no-such-program"}); }), 5);
-  EXPECT_EQ(failureCode([] { runProgram({}); }), 5);
+// A viewer's run without a graphical session, unless a test sets one.
+struct ViewerRun {
+  test::ScopedEnv display{"DISPLAY", std::nullopt};
+  test::ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+  int handedOver = 0;
+  ViewerHooks hooks() {
+    return {.handOver = [this] { ++handedOver; }, .stop = {}};
+  }
+};
+
+TEST(OpenViewer, TriesTheCommandsInOrderUntilOneStartsAndDoesNotFailAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> commands;
+    int code;          // 0: opened
+    const char* mark;  // what the command that ran wrote
+  };
+  const std::string write = "echo \"$1\" > mark";
+  const std::vector<Case> cases = {
+      {"one that starts", {{"sh", "-c", write, "-", "a"}}, 0, "a\n"},
+      {"the first that starts",
+       {{"plovenka-no-such-program"}, {"sh", "-c", write, "-", "b"}, {"sh", "-c", write, "-", "c"}},
+       0,
+       "b\n"},
+      {"after one that exits 1 at once", {{"false"}, {"sh", "-c", write, "-", "d"}}, 0, "d\n"},
+      {"after one that a signal ends at once",
+       {{"sh", "-c", "kill -TERM $$"}, {"sh", "-c", write, "-", "e"}},
+       0,
+       "e\n"},
+      {"a break key ends none at once: no other is tried",
+       {{"sh", "-c", "echo f > mark; kill -INT $$"}, {"sh", "-c", write, "-", "g"}},
+       0,
+       "f\n"},
+      {"none that starts", {{"plovenka-no-such-program"}, {"false"}}, 5, nullptr},
+      {"none at all", {}, 5, nullptr},
+      {"only empty ones", {{}, {}}, 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ViewerRun run;
+    const int code = failureCode([&] { openViewer(c.commands, run.hooks()); });
+    std::filesystem::current_path(here);
+    EXPECT_EQ(code, c.code);
+    if (c.mark != nullptr) {
+      EXPECT_EQ(dir.read("mark"), c.mark);
+    }
+  }
 }
 
-TEST(RunProgram, TheProgramInheritsNoChannel) {
+TEST(OpenViewer, AViewerThatFailsAfterASecondWasUsed) {
+  ViewerRun run;
+  openViewer({{"sh", "-c", "sleep 1.2; exit 3"}}, run.hooks());
+  EXPECT_EQ(run.handedOver, 1);
+}
+
+TEST(OpenViewer, AViewerWithoutAGraphicalSessionKeepsTheTerminalAndHasTheBreakKey) {
+  TempDir dir;
+  ViewerRun run;
+  // The viewer sends the break key's signals to the program, which ignores
+  // them while it waits; the viewer itself starts with them at their defaults.
+  openViewer({{"sh", "-c",
+               "kill -INT $PPID; kill -QUIT $PPID; sleep 0.1; "
+               "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$0\"",
+               dir / "ignored"}},
+             run.hooks());
+  EXPECT_EQ(run.handedOver, 1);
+  const std::string ignored = dir.read("ignored");
+  if (!ignored.empty()) {
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & 0x6u, 0u) << ignored;
+  }
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "the break key's handling is restored";
+}
+
+TEST(OpenViewer, TheWaitEndsWhenTheProgramIsAskedToEnd) {
+  TempDir dir;
+  ViewerRun run;
+  const auto before = std::chrono::steady_clock::now();
+  openViewer({{"sh", "-c", "echo $$ > \"$0\"; exec sleep 30", dir / "pid"}},
+             {.handOver = {}, .stop = [] { return true; }});
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  // It was left to itself; here it is ended, so that no other test finds it.
+  for (int i = 0; i < 100 && dir.read("pid").empty(); ++i) ::usleep(20'000);
+  const pid_t viewer = static_cast<pid_t>(std::stol(dir.read("pid")));
+  ::kill(viewer, SIGKILL);
+  ::waitpid(viewer, nullptr, 0);
+}
+
+TEST(OpenViewer, ADesktopViewerRunsDetachedAndIsNoChildOfTheProgram) {
+  if (::access("/proc/self/stat", F_OK) != 0) GTEST_SKIP() << "no /proc";
+  TempDir dir;
+  ViewerRun run;
+  const test::ScopedEnv display("DISPLAY", ":7");
+  const auto before = std::chrono::steady_clock::now();
+  openViewer({{"sh", "-c",
+               "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); "
+               "session=$(cut -d' ' -f6 /proc/$$/stat); "
+               "printf '%s\\nsession %s\\n' \"$fds\" $((session == $$)) > \"$0.tmp\"; "
+               "mv \"$0.tmp\" \"$0\"; sleep 3",
+               dir / "detached"}},
+             run.hooks());
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_EQ(run.handedOver, 0);
+  EXPECT_GE(took, std::chrono::milliseconds(900)) << "watched for a second";
+  EXPECT_LT(took, std::chrono::milliseconds(2500)) << "not waited for";
+  // The viewer is no child of ours: nothing is left to reap.
+  int status = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  for (int i = 0; i < 200 && dir.read("detached").empty(); ++i) ::usleep(20'000);
+  EXPECT_EQ(dir.read("detached"), "/dev/null\n/dev/null\n/dev/null\nsession 1\n");
+}
+
+TEST(OpenViewer, InAGraphicalSessionATerminalBrowserKeepsTheTerminal) {
+  TempDir dir;
+  dir.write("w3m", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/mark\"\n");
+  ::chmod((dir / "w3m").c_str(), 0755);
+  ViewerRun run;
+  const test::ScopedEnv display("WAYLAND_DISPLAY", "wayland-0");
+  openViewer({{dir / "w3m", "a.htm"}}, run.hooks());
+  EXPECT_EQ(run.handedOver, 1);
+  EXPECT_EQ(dir.read("mark"), "a.htm\n");
+  // A failing desktop viewer is failure 5 as well, after it the terminal browser.
+  EXPECT_EQ(failureCode([&] { openViewer({{"false"}}, run.hooks()); }), 5);
+  EXPECT_EQ(run.handedOver, 1);
+}
+
+TEST(OpenViewer, TheViewerInheritsNoChannel) {
   TempDir dir;
   Channels channels;
   channels.open(dir / "channel.txt", 100, FileMode::Append);
-  runProgram({"sh", "-c", "ls -l /proc/$$/fd > \"$0\"", dir / "fds.txt"});
+  ViewerRun run;
+  openViewer({{"sh", "-c", "ls -l /proc/$$/fd > \"$0\"", dir / "fds.txt"}}, run.hooks());
   const std::string fds = dir.read("fds.txt");
   if (fds.empty()) GTEST_SKIP() << "no /proc to list the descriptors";
   EXPECT_EQ(fds.find("channel.txt"), std::string::npos) << fds;

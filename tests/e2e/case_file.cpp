@@ -13,10 +13,10 @@ namespace plovenka::e2e {
 
 namespace {
 
-const std::set<std::string> kStepVerbs = {"screen", "wait",  "keys",    "resize", "signal",
-                                          "close",  "exit",  "killed",  "sane",   "log",
-                                          "file",   "same",  "missing", "settle", "opened",
-                                          "unread", "files", "stopped", "fg",     "scribble"};
+const std::set<std::string> kStepVerbs = {
+    "screen", "wait",    "keys", "resize",   "signal",   "close",  "exit",   "killed",
+    "sane",   "log",     "file", "same",     "missing",  "settle", "opened", "unread",
+    "files",  "stopped", "fg",   "scribble", "children", "unseen"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');
@@ -107,10 +107,19 @@ Case readCase(const std::string& path) {
       c.separateInput = true;
     } else if (verb == "browser") {
       c.browser = true;
-      if (arg == "reads") {
-        c.browserReads = true;
-      } else if (!arg.empty()) {
-        fail("browser | browser reads");
+      auto [kind, rest] = splitFirst(arg);
+      if (kind == "as") {
+        rest = arg;
+        kind.clear();
+      }
+      if (!kind.empty() && kind != "reads" && kind != "desktop" && kind != "fails")
+        fail("browser [reads|desktop|fails] [as NAME]");
+      c.browserKind = kind;
+      if (!rest.empty()) {
+        auto [as, name] = splitFirst(rest);
+        if (as != "as" || name.empty() || name.find('/') != std::string::npos)
+          fail("browser [reads|desktop|fails] [as NAME]");
+        c.browserName = name;
       }
     } else if (verb == "windows") {
       if (!arg.empty() && arg != "only") fail("windows | windows only");

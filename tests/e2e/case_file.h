@@ -18,6 +18,14 @@
 //   browser reads       the same script, which then also reads a line from the
 //                       terminal and records it, the terminal's modes again,
 //                       and the signals it was started with ignored
+//   browser desktop     a script as a desktop browser is: it writes on its
+//                       output and error at once and a moment later, records
+//                       its arguments, where its standard files lead and
+//                       whether it leads a session of its own, and runs on
+//                       for two seconds
+//   browser fails       a script that writes on its error and exits 1 at once
+//                       (as xdg-open does that finds no browser)
+//   browser ... as NAME the script is named NAME (lynx, w3m ...), not browser.sh
 //   limit fsize BYTES | limit as BYTES
 //                       a resource limit for the program: the largest file
 //                       it may write, its address space (a case with an
@@ -63,6 +71,9 @@
 //   files NAME...       the working directory holds exactly these files
 //   unread COUNT        so many typed bytes are left unread (after the end: for
 //                       the shell)
+//   children COUNT      the program has so many child processes (zombies
+//                       included)
+//   unseen TEXT         TEXT (UTF-8) was never written on the terminal
 //   stopped             wait until the program is stopped (Ctrl+Z, SIGTSTP,
 //                       SIGSTOP). The program runs as a shell's job: its own
 //                       process group, in the foreground of the terminal,
@@ -101,7 +112,8 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> env;
   bool separateInput = false;
   bool browser = false;
-  bool browserReads = false;
+  std::string browserKind;  // "" (records), reads, desktop, fails
+  std::string browserName = "browser.sh";
   std::vector<std::pair<std::string, unsigned long long>> limits;
   std::string variable;             // "$NAME" of `vary`
   std::vector<std::string> values;  // its values; empty: one run

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -205,6 +207,48 @@ constexpr const char* kReadingBrowserScript =
     "  modes\n"
     "} >> browser.args\n";
 
+// The BROWSER of `browser desktop`: what it writes must never reach the
+// program's terminal, at once or while the program goes on.
+constexpr const char* kDesktopBrowserScript =
+    "#!/bin/sh\n"
+    "echo \"browser $*\"\n"
+    "echo \"browser: a warning\" >&2\n"
+    "session=$(cut -d' ' -f6 /proc/$$/stat)\n"
+    "files=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+    "{ printf 'argument %s\\r\\n' \"$@\"\n"
+    "  printf 'files %s %s %s\\r\\n' $files\n"
+    "  printf 'own session %s\\r\\n' $((session == $$))\n"
+    "} >> browser.args\n"
+    "sleep 0.5\n"
+    "echo \"browser: still here\"\n"
+    "echo \"browser: still here\" >&2\n"
+    "sleep 1.5\n";
+
+// The BROWSER of `browser fails`.
+constexpr const char* kFailingBrowserScript =
+    "#!/bin/sh\n"
+    "echo \"browser: no method available for opening '$1'\" >&2\n"
+    "exit 1\n";
+
+const char* browserScript(const std::string& kind) {
+  if (kind == "reads") return kReadingBrowserScript;
+  if (kind == "desktop") return kDesktopBrowserScript;
+  if (kind == "fails") return kFailingBrowserScript;
+  return kBrowserScript;
+}
+
+// The child processes of `pid`, zombies included; nullopt where the system
+// does not list them.
+std::optional<int> childCount(pid_t pid) {
+  const std::string path =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  int count = 0;
+  for (std::string child; in >> child;) ++count;
+  return count;
+}
+
 struct Run {
   std::string file;
   std::string term;
@@ -274,9 +318,9 @@ class CaseRun {
       options.limits.emplace_back(name == "fsize" ? RLIMIT_FSIZE : RLIMIT_AS, limit);
     }
     if (c.browser) {
-      dir_.write("browser.sh", c.browserReads ? kReadingBrowserScript : kBrowserScript);
-      ::chmod((dir_ / "browser.sh").c_str(), 0755);
-      options.env.emplace_back("BROWSER", dir_ / "browser.sh");
+      dir_.write(c.browserName, browserScript(c.browserKind));
+      ::chmod((dir_ / c.browserName).c_str(), 0755);
+      options.env.emplace_back("BROWSER", dir_ / c.browserName);
     }
     if (!c.faults.empty()) {
       options.env.emplace_back("LD_PRELOAD", PLOVENKA_FAULT_SHIM);
@@ -398,6 +442,20 @@ class CaseRun {
       const std::string a = test::readFile(dir_ / arg.substr(0, space));
       EXPECT_NE(a, "<missing>") << arg.substr(0, space) << " is missing";
       EXPECT_EQ(a, test::readFile(dir_ / arg.substr(space + 1))) << arg;
+      return true;
+    }
+    if (verb == "children") {
+      const std::optional<int> count = childCount(session_->pid());
+      if (!count) {
+        std::cout << "(children not checked: the system does not list them)\n";
+        return true;
+      }
+      EXPECT_EQ(*count, std::stoi(arg)) << "child processes of the program";
+      return true;
+    }
+    if (verb == "unseen") {
+      EXPECT_EQ(session_->output().find(arg), std::string::npos)
+          << "\"" << arg << "\" was written on the terminal";
       return true;
     }
     if (verb == "unread") {

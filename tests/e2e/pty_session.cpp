@@ -150,8 +150,9 @@ extern "C" void onShellHangUp(int) {
       setrlimit(resource, &limit);
     }
     if (chdir(options_.workDir.c_str()) != 0) _exit(126);
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANGUAGE", "LINES", "COLUMNS", "ESCDELAY",
-                             "BROWSER", "TERMINFO", "NCURSES_NO_UTF8_ACS"}) {
+    for (const char* name :
+         {"LC_ALL", "LC_CTYPE", "LANGUAGE", "LINES", "COLUMNS", "ESCDELAY", "BROWSER", "TERMINFO",
+          "NCURSES_NO_UTF8_ACS", "DISPLAY", "WAYLAND_DISPLAY"}) {
       unsetenv(name);
     }
     setenv("TERM", options_.term.c_str(), 1);

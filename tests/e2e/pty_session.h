@@ -71,6 +71,7 @@ class PtySession {
   // Waits for the program to end; the wait status, or nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout);
   bool running() const { return !status_.has_value(); }
+  pid_t pid() const { return pid_; }  // the program's
   // Whether the program is stopped (by SIGTSTP, SIGSTOP ...).
   bool stopped() const { return stopped_; }
   // As the shell's fg: the terminal to the program, and SIGCONT.

@@ -484,33 +484,42 @@ TEST(Report, ViewerThatCannotBeStartedIsFailureFiveAndCanBeSkipped) {
   EXPECT_EQ(log.back(), "Konec - ukládání do souboru zprava.htm");
 }
 
-TEST(ReportViewer, FirstEntryOfBrowserSplitIntoWordsOrXdgOpenWithTheSystemPath) {
+TEST(ReportViewer, EveryEntryOfBrowserSplitIntoWordsOrXdgOpenWithTheSystemPath) {
+  using Commands = std::vector<std::vector<std::string>>;
   struct Case {
     std::string browser;
     std::string name;  // CP852
-    std::vector<std::string> argv;
+    Commands commands;
   };
+  const std::string viewer(defaultViewer());
   const std::vector<Case> cases = {
-      {"", "a.htm", {std::string(defaultViewer()), "a.htm"}},
-      {"firefox", "a.htm", {"firefox", "a.htm"}},
-      {"firefox:chromium:lynx", "a.htm", {"firefox", "a.htm"}},
-      {":lynx", "a.htm", {std::string(defaultViewer()), "a.htm"}},
+      {"", "a.htm", {{viewer, "a.htm"}}},
+      {"firefox", "a.htm", {{"firefox", "a.htm"}}},
+      // The entries in order; empty ones (or blanks only) name no program.
+      {"firefox:chromium:lynx",
+       "a.htm",
+       {{"firefox", "a.htm"}, {"chromium", "a.htm"}, {"lynx", "a.htm"}}},
+      {":lynx", "a.htm", {{"lynx", "a.htm"}}},
+      {"w3m::  :links:", "a.htm", {{"w3m", "a.htm"}, {"links", "a.htm"}}},
+      {":", "a.htm", {{viewer, "a.htm"}}},
+      {" \t ", "a.htm", {{viewer, "a.htm"}}},
       // An entry is split into words without a shell; "%s" is the name, and
-      // without it the name comes last.
-      {"browser --new-window", "a.htm", {"browser", "--new-window", "a.htm"}},
-      {"browser %s", "a.htm", {"browser", "a.htm"}},
-      {"  w3m  -o x=%s\t--y  :lynx", "a b.htm", {"w3m", "-o", "x=a b.htm", "--y"}},
-      {"echo 100%% %s%s", "-x.htm", {"echo", "100%", "./-x.htm./-x.htm"}},
-      {" \t ", "a.htm", {std::string(defaultViewer()), "a.htm"}},
-      {"/opt/w3m:x", "a b;c.htm", {"/opt/w3m", "a b;c.htm"}},
-      {"lynx", "-x.htm", {"lynx", "./-x.htm"}},
+      // without it the name comes last, in each entry on its own.
+      {"browser --new-window", "a.htm", {{"browser", "--new-window", "a.htm"}}},
+      {"browser %s", "a.htm", {{"browser", "a.htm"}}},
+      {"  w3m  -o x=%s\t--y  :lynx",
+       "a b.htm",
+       {{"w3m", "-o", "x=a b.htm", "--y"}, {"lynx", "a b.htm"}}},
+      {"echo 100%% %s%s", "-x.htm", {{"echo", "100%", "./-x.htm./-x.htm"}}},
+      {"/opt/w3m:x", "a b;c.htm", {{"/opt/w3m", "a b;c.htm"}, {"x", "a b;c.htm"}}},
+      {"lynx", "-x.htm", {{"lynx", "./-x.htm"}}},
       {"lynx",
        cp852::fromUtf8("dir\\žába.htm"),
-       {"lynx", test::kOnWindows ? "dir\\žába.htm" : "dir/žába.htm"}},
+       {{"lynx", test::kOnWindows ? "dir\\žába.htm" : "dir/žába.htm"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.browser + " | " + c.name);
-    EXPECT_EQ(viewerCommand(c.browser, c.name), c.argv);
+    EXPECT_EQ(viewerCommands(c.browser, c.name), c.commands);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "support/platform.h"
 #include "support/program_run.h"
@@ -67,23 +70,46 @@ TEST(StartAndEnd, AboutScreenThenWrongChoiceThenEnd) {
           kTapeta + keyWait('y') + kEndBanner);
 }
 
-TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsAFifoIsRefusedAtOnce) {
-  SKIP_ON_WINDOWS("Windows has no FIFOs");
-  // Opened as they are, both would wait for a writer or reader for ever.
+TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsNoFileAsksForAnotherName) {
+  SKIP_ON_WINDOWS("Windows has no FIFOs or device files to link to");
+  // A folder, a FIFO (opened as it is, it would wait for a writer or reader
+  // for ever) and a device: each is refused with 54, whose handler asks for a
+  // new name before the run log is open, and the run goes on with that file.
   struct Case {
-    const char* fifo;
-    std::string_view cfg;
+    const char* what;
+    const char* name;
+    const char* other;  // the name the user types
+    bool (*make)(const char* name);
   };
-  for (const Case& c : {Case{"plovenka.cfg", ""}, Case{"plovenka.log", kDefaultCfg}}) {
-    SCOPED_TRACE(c.fifo);
-    ProgramRun run("", c.cfg);
-    ASSERT_EQ(::mkfifo(c.fifo, 0666), 0);
-    // The handler asks for a new name, but its run-log line cannot be written.
-    EXPECT_EQ(run.run(),
-              "Plovenka: error 52 (bad file name or number) while handling error 54 (bad file "
-              "mode); the program ends.\n");
-    EXPECT_EQ(run.screenText(),
-              "Číslo chyby:  54\nChybný typ souboru " + std::string(c.fifo) + "!\n");
+  const auto folder = +[](const char* name) { return ::mkdir(name, 0777) == 0; };
+  const auto fifo = +[](const char* name) { return ::mkfifo(name, 0666) == 0; };
+  const auto device = +[](const char* name) {
+    std::error_code failed;
+    std::filesystem::create_symlink("/dev/null", name, failed);
+    return !failed;
+  };
+  const Case cases[] = {
+      {"configuration file a folder", "plovenka.cfg", "jiny.cfg", folder},
+      {"configuration file a FIFO", "plovenka.cfg", "jiny.cfg", fifo},
+      {"configuration file a device", "plovenka.cfg", "jiny.cfg", device},
+      {"run log a folder", "plovenka.log", "jiny.log", folder},
+      {"run log a FIFO", "plovenka.log", "jiny.log", fifo},
+      {"run log a device", "plovenka.log", "jiny.log", device},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool cfg = std::string_view(c.name) == "plovenka.cfg";
+    ProgramRun run("<Snap>" + std::string(c.other) + "<Enter>x4<Enter>y", cfg ? "" : kDefaultCfg);
+    if (cfg) writeFile(c.other, kDefaultCfg);
+    ASSERT_TRUE(c.make(c.name));
+    EXPECT_EQ(run.run(), "");
+    ASSERT_EQ(run.snaps().size(), 1u);
+    expectScreen(run.snaps()[0], cfg ? "cfg_not_a_file_handler" : "log_not_a_file_handler");
+    // Nothing reached the log before it was open; then the whole run did.
+    const auto log = linesOf(readFile(cfg ? "plovenka.log" : c.other));
+    ASSERT_GE(log.size(), kStartBanner.size());
+    expectLines(std::vector<std::string>(log.begin(), log.begin() + 3), kStartBanner);
+    EXPECT_EQ(log.back(), "");
   }
 }
 

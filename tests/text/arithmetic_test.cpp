@@ -56,10 +56,32 @@ TEST(RoundToInt16, NearestTiesToEven) {
   for (const auto& c : cases) EXPECT_EQ(roundToInt16(c.value), c.whole) << c.value;
 }
 
+// Every half in and around the range, and the nearest values on either side
+// of it, against the library's rounding to nearest (ties to even).
+TEST(RoundToInt16, EveryHalfAndItsNeighboursAsTheLibraryRounds) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  int checked = 0;
+  for (int twice = -2 * 32770; twice <= 2 * 32769; ++twice) {
+    const long double half = twice / 2.0L;
+    for (long double value : {std::nextafter(half, -inf), half, std::nextafter(half, inf)}) {
+      const long double nearest = std::nearbyint(value);
+      if (nearest >= -32768 && nearest <= 32767) {
+        ASSERT_EQ(roundToInt16(value), static_cast<std::int16_t>(nearest)) << value;
+      } else {
+        ASSERT_EQ(failureCode([&] { roundToInt16(value); }), 6) << value;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 3 * (4 * 32769 + 3));
+}
+
 TEST(RoundToInt16, OutsideTheRangeFailsWithCode6) {
-  for (long double value : {32767.5L, 32768.0L, -32768.6L, -32769.0L, 1e10L,
-                            std::numeric_limits<long double>::infinity(),
-                            std::numeric_limits<long double>::quiet_NaN()}) {
+  for (long double value :
+       {32767.5L, 32768.0L, -32768.6L, -32769.0L, 1e10L, 65535.5L, 65536.0L, -65536.5L,
+        2147483648.0L, -2147483648.5L, 0x1p63L, -0x1p64L, std::numeric_limits<long double>::max(),
+        std::numeric_limits<long double>::lowest(), std::numeric_limits<long double>::infinity(),
+        std::numeric_limits<long double>::quiet_NaN()}) {
     EXPECT_EQ(failureCode([&] { roundToInt16(value); }), 6) << value;
   }
 }

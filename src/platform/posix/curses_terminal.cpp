@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -215,7 +216,10 @@ bool utf8Now() {
   return term::isUtf8Codeset(nl_langinfo(CODESET));
 }
 
+bool gLocaleSettled = false;
+
 void settleLocale() {
+  gLocaleSettled = true;
   const char* user = std::setlocale(LC_ALL, "");
   if (!utf8Now()) {
     // A locale that does not exist, or the plain C one, says nothing about the
@@ -772,6 +776,9 @@ void CursesTerminal::resume() {
 }
 
 std::string CursesTerminal::plainText(std::string_view cp852) {
+  // A message from before the terminal was taken over is written in the
+  // locale's character set as well.
+  if (!gLocaleSettled) settleLocale();
   std::string out;
   out.reserve(cp852.size());
   char buf[MB_LEN_MAX];
@@ -810,6 +817,11 @@ std::unique_ptr<Terminal> open() {
 
 std::string plainText(std::string_view cp852) {
   return CursesTerminal::plainText(cp852);
+}
+
+void writeFarewell(std::string_view cp852, EndReason /*reason*/) {
+  // A terminal outlives the program.
+  std::fputs(CursesTerminal::plainText(cp852).c_str(), stdout);
 }
 
 }  // namespace plovenka::system_terminal

@@ -1,11 +1,20 @@
-// Running a program on a POSIX system: posix_spawn and a polled wait.
+// Opening a viewer on a POSIX system: posix_spawn; a polled wait for a viewer
+// that keeps the terminal, a watched double fork for a desktop viewer.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "base/failure.h"
 #include "platform/process.h"
@@ -14,36 +23,219 @@ extern char** environ;
 
 namespace plovenka {
 
-void runProgram(const std::vector<std::string>& argv, const std::function<bool()>& stop) {
-  if (argv.empty()) throw Failure{FailureCode::IllegalFunctionCall};
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr timespec kPause{0, 20'000'000};
+constexpr int kPauseMs = 20;
+// A viewer that fails within this time did not open the document (xdg-open
+// that finds no browser, a browser that cannot reach the display); one that
+// runs longer was used, whatever its exit status.
+constexpr auto kFailingTime = std::chrono::seconds(1);
+
+// Browsers that run in the terminal, by the base name of the program.
+constexpr std::array<std::string_view, 5> kTerminalBrowsers{"lynx", "w3m", "links", "elinks",
+                                                            "www-browser"};
+
+bool graphicalSession() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+bool terminalBrowser(std::string_view program) {
+  const std::size_t slash = program.rfind('/');
+  const std::string_view base =
+      slash == std::string_view::npos ? program : program.substr(slash + 1);
+  return std::ranges::find(kTerminalBrowsers, base) != kTerminalBrowsers.end();
+}
+
+enum class Start : char { Done = 'd', Failed = 'f', NoMemory = 'm' };
+
+Start spawnFailure(int error) {
+  return error == ENOMEM || error == EAGAIN ? Start::NoMemory : Start::Failed;
+}
+
+// How every viewer starts: the program may ignore or block signals for itself
+// (the break key while it waits, SIGPIPE); the viewer gets the defaults.
+class SpawnAttributes {
+ public:
+  explicit SpawnAttributes(bool ownSession) {
+    if (posix_spawnattr_init(&attr_) != 0) throw Failure{FailureCode::OutOfMemory};
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr_, &all);
+    posix_spawnattr_setsigmask(&attr_, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownSession) flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attr_, flags);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attr_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_{};
+};
+
+std::vector<char*> argumentsOf(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  // The program may ignore or block signals for itself (the break key, SIGPIPE);
-  // the child starts with the defaults.
-  posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) throw Failure{FailureCode::OutOfMemory};
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  if (error != 0)
-    throw Failure{error == ENOMEM ? FailureCode::OutOfMemory : FailureCode::IllegalFunctionCall};
-  // Polled, so that a break key or a hang-up meanwhile ends the wait at once.
-  constexpr timespec kPause{0, 20'000'000};
+  return args;
+}
+
+// Whether a viewer that ended with `status` failed. The break key's signals
+// end a terminal browser at the user's wish: no failure.
+bool failedStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status) != 0;
+  if (WIFSIGNALED(status)) return WTERMSIG(status) != SIGINT && WTERMSIG(status) != SIGQUIT;
+  return false;
+}
+
+// Waits for `pid` to end, polled, so that a hang-up meanwhile ends the wait at
+// once: its status, or nullopt when it still runs at `deadline` or `stop`
+// said so. A child that is gone already counts as ended well.
+std::optional<int> waitFor(pid_t pid, std::optional<Clock::time_point> deadline,
+                           const std::function<bool()>& stop) {
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;
-    if (stop && stop()) return;
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return 0;
+    if (stop && stop()) return std::nullopt;
+    if (deadline && Clock::now() >= *deadline) return std::nullopt;
     ::nanosleep(&kPause, nullptr);
   }
+}
+
+// While it lives the break key and SIGQUIT go to the viewer alone, as while
+// system(3) waits; a hang-up or SIGTERM still reaches the program.
+class BreakKeyIgnored {
+ public:
+  BreakKeyIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &interrupt_);
+    sigaction(SIGQUIT, &ignore, &quit_);
+  }
+  ~BreakKeyIgnored() {
+    sigaction(SIGINT, &interrupt_, nullptr);
+    sigaction(SIGQUIT, &quit_, nullptr);
+  }
+  BreakKeyIgnored(const BreakKeyIgnored&) = delete;
+  BreakKeyIgnored& operator=(const BreakKeyIgnored&) = delete;
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
+};
+
+Start runKeepingTerminal(const std::vector<std::string>& argv, const ViewerHooks& hooks) {
+  const SpawnAttributes attr(false);
+  std::vector<char*> args = argumentsOf(argv);
+  const BreakKeyIgnored ignored;
+  if (hooks.handOver) hooks.handOver();
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, args[0], nullptr, attr.get(), args.data(), environ);
+  if (error != 0) return spawnFailure(error);
+  const Clock::time_point started = Clock::now();
+  const std::optional<int> status = waitFor(pid, std::nullopt, hooks.stop);
+  if (status && failedStatus(*status) && Clock::now() - started < kFailingTime)
+    return Start::Failed;
+  return Start::Done;
+}
+
+// The middle process of a desktop viewer: out of the program's session, it
+// starts the viewer with nothing of the terminal, watches it for the time in
+// which it may fail, reports on `report` and ends. The viewer is then no
+// child of the program's, so none is left unreaped.
+[[noreturn]] void startDetached(std::vector<char*>& args, const SpawnAttributes& attr, int report) {
+  ::setsid();
+  Start result = Start::Failed;
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
+    if (null > STDERR_FILENO) ::close(null);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, args[0], nullptr, attr.get(), args.data(), environ);
+    if (error != 0) {
+      result = spawnFailure(error);
+    } else {
+      const std::optional<int> status = waitFor(pid, Clock::now() + kFailingTime, {});
+      result = status && failedStatus(*status) ? Start::Failed : Start::Done;
+    }
+  }
+  const char byte = static_cast<char>(result);
+  while (::write(report, &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::_exit(0);
+}
+
+Start runDetached(const std::vector<std::string>& argv, const ViewerHooks& hooks) {
+  const SpawnAttributes attr(true);
+  std::vector<char*> args = argumentsOf(argv);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return spawnFailure(errno);
+  const pid_t middle = ::fork();
+  if (middle < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return spawnFailure(error);
+  }
+  if (middle == 0) {
+    ::close(report[0]);
+    startDetached(args, attr, report[1]);
+  }
+  ::close(report[1]);
+  char byte = static_cast<char>(Start::Failed);
+  bool stopped = false;
+  for (;;) {
+    pollfd fd{report[0], POLLIN, 0};
+    const int n = ::poll(&fd, 1, kPauseMs);
+    if (n > 0) {
+      const ssize_t got = ::read(report[0], &byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got != 1) byte = static_cast<char>(Start::Failed);  // it ended without a word
+      break;
+    }
+    if (n < 0 && errno != EINTR) break;
+    if (hooks.stop && hooks.stop()) {
+      stopped = true;
+      byte = static_cast<char>(Start::Done);
+      break;
+    }
+  }
+  ::close(report[0]);
+  // The middle process ends once it has reported. A program that is ending
+  // does not wait for it.
+  int status = 0;
+  while (::waitpid(middle, &status, stopped ? WNOHANG : 0) < 0 && errno == EINTR) {
+  }
+  return static_cast<Start>(byte);
+}
+
+}  // namespace
+
+void openViewer(const std::vector<std::vector<std::string>>& commands, const ViewerHooks& hooks) {
+  const bool desktop = graphicalSession();
+  for (const auto& argv : commands) {
+    if (argv.empty()) continue;
+    const Start result = desktop && !terminalBrowser(argv[0]) ? runDetached(argv, hooks)
+                                                              : runKeepingTerminal(argv, hooks);
+    if (result == Start::Done) return;
+    if (result == Start::NoMemory) throw Failure{FailureCode::OutOfMemory};
+    if (hooks.stop && hooks.stop()) return;  // the program is ending: no other viewer
+  }
+  throw Failure{FailureCode::IllegalFunctionCall};
 }
 
 std::string_view defaultViewer() {

@@ -66,8 +66,22 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether a symbolic link (its lstat `link`) found at `at` may be followed, by
+// the rule the kernel keeps for shared folders (protected_symlinks): the link
+// is the user's own, or its folder is not both sticky and writable by all, or
+// the link's owner owns the folder. The program resolves the links of a save
+// itself, so the kernel's own check never sees them.
+bool mayFollow(const std::string& at, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(directoryOf(at).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || folder.st_uid == link.st_uid;
+}
+
 // The file that writing to `path` is meant to change: symbolic links followed
-// to their end, which need not exist yet.
+// to their end, which need not exist yet. A link that another user planted in
+// a shared folder is refused as a bad file (54).
 std::string linkTarget(const std::string& path) {
   std::string at = path;
   for (int links = 0; links <= kMostLinks; ++links) {
@@ -77,6 +91,7 @@ std::string linkTarget(const std::string& path) {
       fail(errno, path, FileMode::Output);
     }
     if (!S_ISLNK(info.st_mode)) return at;
+    if (!mayFollow(at, info)) throw Failure{FailureCode::BadFileMode};
     std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
     if (n < 0) fail(errno, path, FileMode::Output);
@@ -90,6 +105,26 @@ std::string linkTarget(const std::string& path) {
     }
   }
   fail(ELOOP, path, FileMode::Output);
+}
+
+// Gives the new file `fd` the owner, group and permission bits of the file it
+// replaces (`old`), as far as the user may: only root gives a file away, so
+// another user's file becomes the saver's own, but a member of its group keeps
+// the group. The set-user and set-group bits go only with the owner kept.
+// False when the group or the permission bits could not be kept.
+bool keepsOwnership(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  if (::fstat(fd, &now) != 0) return false;
+  mode_t wanted = old.st_mode & 07777;
+  if (now.st_uid != old.st_uid) wanted &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  if (::fchmod(fd, wanted) != 0 || ::fstat(fd, &now) != 0) return false;
+  constexpr mode_t kPermissions = 01777;
+  return now.st_gid == old.st_gid && (now.st_mode & kPermissions) == (old.st_mode & kPermissions);
 }
 
 mode_t currentUmask() {
@@ -176,29 +211,43 @@ Replacement createReplacement(const std::string& path) {
   refuseIfNotRegular(out.target);
   struct stat old {};
   const bool replacing = ::stat(out.target.c_str(), &old) == 0;
+  SystemFile existing;
   if (replacing) {
-    // Only a file that may be written is replaced.
-    SystemFile check{openRetrying(out.target, O_WRONLY)};
-    if (!check.isOpen()) fail(errno, path, mode);
-    requireRegular(fdOf(check.handle()), path, mode);
+    // Only a file that may be written is replaced; the name was resolved
+    // above, so a link put there since is not followed.
+    existing = SystemFile{openRetrying(out.target, O_WRONLY | O_NOFOLLOW)};
+    if (!existing.isOpen()) fail(errno, path, mode);
+    requireRegular(fdOf(existing.handle()), path, mode);
+    if (::fstat(fdOf(existing.handle()), &old) != 0) fail(errno, path, mode);
   }
   const std::string dir = directoryOf(out.target);
   const std::string base = out.target.substr(out.target.rfind('/') + 1);
   std::string pattern = (out.target.find('/') == std::string::npos ? "" : dir + "/") + "." +
                         base.substr(0, kTempNameStem) + ".XXXXXX";
   SystemFile temp{::mkostemp(pattern.data(), O_CLOEXEC)};
-  if (!temp.isOpen()) fail(errno, path, mode);
-  out.temp = pattern;
+  if (!temp.isOpen()) {
+    // A folder the user may not write to, holding a file the user may: the
+    // file is written over in place.
+    if (replacing && (errno == EACCES || errno == EPERM)) {
+      out.file = std::move(existing);
+      return out;
+    }
+    fail(errno, path, mode);
+  }
   const int fd = fdOf(temp.handle());
   if (replacing) {
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      // Only root may give the file away; others replace it as their own.
-      [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    if (!keepsOwnership(fd, old)) {
+      // The new file would not have the old one's group or permissions: the
+      // old file is written over in place, which keeps them.
+      temp = {};
+      ::unlink(pattern.c_str());
+      out.file = std::move(existing);
+      return out;
     }
-    ::fchmod(fd, old.st_mode & 07777);
   } else {
     ::fchmod(fd, 0666 & ~currentUmask());
   }
+  out.temp = pattern;
   out.file = std::move(temp);
   return out;
 }
@@ -212,6 +261,22 @@ void putInPlace(SystemFile&, const std::string& temp, const std::string& target,
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+void overwrite(SystemFile& file, std::string_view bytes, const std::string& path) {
+  constexpr FileMode mode = FileMode::Output;
+  const int fd = fdOf(file.handle());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno, path, mode);
+    if (n == 0) throw Failure{FailureCode::DiskFull};
+    done += static_cast<std::size_t>(n);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) fail(errno, path, mode);
+  if (::fsync(fd) != 0) fail(errno, path, mode);
 }
 
 void removeTemporary(const std::string& temp) noexcept {

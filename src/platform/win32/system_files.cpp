@@ -198,6 +198,23 @@ void putInPlace(SystemFile& file, const std::string& temp, const std::string& ta
     fail();
 }
 
+// A save on Windows always goes through a temporary file, so nothing calls
+// this here; it writes over the file as on other systems.
+void overwrite(SystemFile& file, std::string_view bytes, const std::string&) {
+  const HANDLE h = handleOf(file.handle());
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) fail();
+  while (!bytes.empty()) {
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+    DWORD n = 0;
+    if (!::WriteFile(h, bytes.data(), wanted, &n, nullptr)) fail();
+    if (n == 0) throw Failure{FailureCode::DiskFull};
+    bytes.remove_prefix(n);
+  }
+  if (!::SetEndOfFile(h) || !::FlushFileBuffers(h)) fail();
+}
+
 void removeTemporary(const std::string& temp) noexcept {
   ::DeleteFileW(win32::wide(temp).c_str());
 }

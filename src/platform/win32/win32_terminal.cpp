@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/system_terminal.h"
 #include "platform/terminal_tables.h"
 #include "platform/win32/console_keys.h"
+#include "platform/win32/window_hold.h"
 
 namespace plovenka {
 
@@ -445,6 +447,79 @@ bool Win32Terminal::isInteractive() {
          ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
 
+namespace {
+
+// CP852 text as the console's characters; a line end is CR LF, as the C
+// library's text mode writes it.
+std::wstring consoleText(std::string_view cp852) {
+  std::wstring text;
+  for (const char c : cp852) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n') text += L'\r';
+    text += static_cast<wchar_t>(cp852::toUnicode(byte));
+  }
+  return text;
+}
+
+void writeConsole(HANDLE out, std::wstring_view text) {
+  constexpr std::size_t kChunk = 8192;  // older consoles take only so much at once
+  while (!text.empty()) {
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(std::min(text.size(), kChunk));
+    if (!::WriteConsoleW(out, text.data(), size, &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+term::ConsoleAtEnd consoleAtEnd() {
+  std::array<DWORD, 4> ids{};  // only the count matters
+  return {.processes = ::GetConsoleProcessList(ids.data(), static_cast<DWORD>(ids.size())),
+          .inputIsConsole = isConsole(::GetStdHandle(STD_INPUT_HANDLE)),
+          .outputIsConsole = isConsole(::GetStdHandle(STD_OUTPUT_HANDLE))};
+}
+
+// Asks for a key, as the program's own key wait does, and waits for one key
+// pressed from now on: a character, a cursor or function key, Ctrl+C (Shift,
+// Ctrl or Alt alone is none). The window then closes with the program.
+void waitForKey() {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  writeConsole(out, consoleText("Stiskněte libovolnou klávesu"_cp));
+  DWORD inMode = 0;
+  ::GetConsoleMode(in, &inMode);
+  // Keys one by one, unechoed, Ctrl+C among them (a console that sends it as
+  // the control event all the same, as Wine's, has it ignored).
+  ::SetConsoleMode(in, 0);
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  ::FlushConsoleInputBuffer(in);
+  for (;;) {
+    // Asking for the count first starts Wine's reading of a Unix terminal.
+    DWORD count = 0;
+    INPUT_RECORD record{};
+    DWORD n = 0;
+    if (!::GetNumberOfConsoleInputEvents(in, &count) || !::ReadConsoleInputW(in, &record, 1, &n))
+      break;
+    if (n == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    if (term::keyForConsoleEvent({key.wVirtualKeyCode, key.dwControlKeyState,
+                                  static_cast<char32_t>(key.uChar.UnicodeChar)})) {
+      break;
+    }
+  }
+  // The rest of an escape sequence is not for a command prompt either.
+  ::FlushConsoleInputBuffer(in);
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+  ::SetConsoleMode(in, inMode);
+  writeConsole(out, L"\r\n");
+}
+
+}  // namespace
+
 }  // namespace plovenka
 
 namespace plovenka::system_terminal {
@@ -459,6 +534,19 @@ std::unique_ptr<Terminal> open() {
 
 std::string plainText(std::string_view cp852) {
   return Win32Terminal::plainText(cp852);
+}
+
+void writeFarewell(std::string_view cp852, EndReason reason) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (isConsole(out)) {
+    // The letters themselves: the console shows them whatever its code page.
+    writeConsole(out, consoleText(cp852));
+  } else {
+    // Redirected: bytes in the console's code page, as other console programs write.
+    std::fputs(Win32Terminal::plainText(cp852).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  if (term::waitsForKeyAtEnd(reason, consoleAtEnd())) waitForKey();
 }
 
 }  // namespace plovenka::system_terminal

@@ -43,7 +43,7 @@ class Win32Terminal final : public Terminal {
   bool endRequested() const override;
 
   // CP852 text in the console's output code page, for a line written after the
-  // console is given back.
+  // console is given back to output that is not the console (redirected).
   static std::string plainText(std::string_view cp852);
   // Whether standard input and standard output are both the console.
   static bool isInteractive();

@@ -1,12 +1,12 @@
 // Loaded into the program under test (LD_PRELOAD) by the `faults` set-up line
 // of an end-to-end case: makes one operation on the temporary file of a save
-// end the process with SIGKILL, or fail as on a full disk. The program itself
-// knows nothing of it.
+// end the process with SIGKILL, or fail as on a full disk or a failing disk.
+// The program itself knows nothing of it.
 //
-// PLOVENKA_TEST_FAULT is "ACTION POINT [N]": ACTION is kill or full; POINT is
-// write (the Nth write to a temporary file, before it happens), fsync (before
-// the Nth flush of one), rename (before the Nth rename of one into place) or
-// renamed (just after it). N defaults to 1. Temporary files are those whose
+// PLOVENKA_TEST_FAULT is "ACTION POINT [N]": ACTION is kill, full (ENOSPC) or
+// eio (EIO); POINT is write (the Nth write to a temporary file, before it
+// happens), fsync (before the Nth flush of one), rename (before the Nth rename
+// of one into place) or renamed (just after it). N defaults to 1. Temporary files are those whose
 // name begins with a dot. "nomem newterm" makes the terminal library's start
 // find no memory, as it does under a tight `ulimit -v`.
 
@@ -26,6 +26,7 @@ enum class Point { None, Write, Fsync, Rename, Renamed, Newterm };
 struct Fault {
   Point point = Point::None;
   bool kill = false;
+  int error = ENOSPC;  // what a failed call reports
   long at = 1;
   long seen = 0;
 };
@@ -39,6 +40,7 @@ Fault& fault() {
     long at = 1;
     if (sscanf(wanted, "%15s %15s %ld", action, point, &at) < 2) return parsed;
     parsed.kill = strcmp(action, "kill") == 0;
+    if (strcmp(action, "eio") == 0) parsed.error = EIO;
     parsed.at = at;
     if (strcmp(point, "write") == 0) parsed.point = Point::Write;
     if (strcmp(point, "fsync") == 0) parsed.point = Point::Fsync;
@@ -88,7 +90,7 @@ Fn next(const char* name) {
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
   if (fault().point == Point::Write && due(Point::Write, isTemporary(fd))) {
-    errno = ENOSPC;
+    errno = fault().error;
     return -1;
   }
   return real(fd, buffer, count);
@@ -97,7 +99,7 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 extern "C" int fsync(int fd) {
   static auto real = next<int (*)(int)>("fsync");
   if (fault().point == Point::Fsync && due(Point::Fsync, isTemporary(fd))) {
-    errno = ENOSPC;
+    errno = fault().error;
     return -1;
   }
   return real(fd);
@@ -107,7 +109,7 @@ extern "C" int fsync(int fd) {
 extern "C" int rename(const char* from, const char* to) {
   static auto real = next<int (*)(const char*, const char*)>("rename");
   if (fault().point == Point::Rename && due(Point::Rename, isTemporary(from))) {
-    errno = ENOSPC;
+    errno = fault().error;
     return -1;
   }
   const int result = real(from, to);

@@ -179,14 +179,25 @@ TEST(Win32ErrorCodes, TheTableByMeaning) {
   }
 }
 
-TEST(Win32Programs, AProgramIsWaitedForAndOneThatCannotStartIsFailureFive) {
+TEST(Win32Programs, AProgramIsWaitedForAndOneThatCannotStartOrFailsAtOnceIsFailureFive) {
+  int handedOver = 0;
+  const ViewerHooks hooks{.handOver = [&] { ++handedOver; }, .stop = {}};
   const auto started = ::GetTickCount64();
-  runProgram({"cmd", "/c", "ping -n 2 127.0.0.1 >NUL"});
+  openViewer({{"cmd", "/c", "ping -n 2 127.0.0.1 >NUL"}}, hooks);
   EXPECT_GE(::GetTickCount64() - started, 500u);
-  EXPECT_EQ(test::failureCode([] { runProgram({"no-such-program-here"}); }), 5);
+  EXPECT_EQ(handedOver, 1) << "a program of BROWSER shares the console";
+  EXPECT_EQ(test::failureCode([&] { openViewer({{"no-such-program-here"}}, hooks); }), 5);
+  EXPECT_EQ(test::failureCode([&] { openViewer({{"cmd", "/c", "exit 1"}}, hooks); }), 5);
+  // The next command is tried after one that fails.
+  EXPECT_EQ(test::failureCode([&] {
+              openViewer({{"no-such-program-here"}, {"cmd", "/c", "exit 1"}, {"cmd", "/c", "rem"}},
+                         hooks);
+            }),
+            0);
   // The wait ends when the program is asked to end.
   const auto before = ::GetTickCount64();
-  runProgram({"cmd", "/c", "ping -n 30 127.0.0.1 >NUL"}, [] { return true; });
+  openViewer({{"cmd", "/c", "ping -n 30 127.0.0.1 >NUL"}},
+             {.handOver = {}, .stop = [] { return true; }});
   EXPECT_LT(::GetTickCount64() - before, 5000u);
 }
 
