@@ -4,7 +4,7 @@
 
 #include "base/cp852.h"
 #include "console/line_editor.h"
-#include "platform/process.h"
+#include "platform/viewer.h"
 #include "text/arithmetic.h"
 #include "text/number_input.h"
 #include "text/number_text.h"
@@ -288,7 +288,7 @@ bool Console::deleteFile(std::string& name, FileKind kind) {
   return failures_.attempt([&] { plovenka::deleteFile(name); }, {&name, kind});
 }
 
-bool Console::runCommand(const std::vector<std::vector<std::string>>& commands) {
+bool Console::openDocument(std::string_view name) {
   // What the program printed before is on the terminal while the program runs
   // (where the terminal has no second screen to switch to, it stays in sight).
   showIfChanged();
@@ -302,12 +302,12 @@ bool Console::runCommand(const std::vector<std::vector<std::string>>& commands) 
         if (handedOver) t.resume();
       }
     } takeBack{terminal_};
-    openViewer(commands, {.handOver =
-                              [&] {
-                                terminal_.suspend();
-                                takeBack.handedOver = true;
-                              },
-                          .stop = [this] { return terminal_.endRequested(); }});
+    plovenka::openDocument(name, {.handOver =
+                                      [&] {
+                                        terminal_.suspend();
+                                        takeBack.handedOver = true;
+                                      },
+                                  .stop = [this] { return terminal_.endRequested(); }});
   });
   dirty_ = true;
   return ran;

@@ -89,11 +89,11 @@ class Console {
   void closeAllFiles();
   [[nodiscard]] bool deleteFile(std::string& name, FileKind kind);
 
-  // Opens a document in the first of `commands` that starts (see openViewer:
+  // Opens the document `name` in the user's viewer (see openDocument and openViewer:
   // a viewer that keeps the terminal gets it in its normal mode and is waited
   // for, and the whole screen is drawn anew afterwards; a desktop viewer runs
   // detached). True when one started, false when the user skipped the failure.
-  [[nodiscard]] bool runCommand(const std::vector<std::vector<std::string>>& commands);
+  [[nodiscard]] bool openDocument(std::string_view name);
 
   // Closes all files and ends the program; `farewell` (CP852) is shown on the
   // terminal once it is restored.
