@@ -201,7 +201,7 @@ void Konec(App& app) {
   app.log.line(""_cp);
 
   if (p.mazatLog == 1) {
-    p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
+    p.nazevSouboru = runLogPath(p.cestaTmp);
     con.closeAllFiles();
     static_cast<void>(con.deleteFile(p.nazevSouboru, FileKind::RunLog));
   }

@@ -93,7 +93,7 @@ void startUp(App& app) {
   static_cast<void>(con.closeFile(kCfgChannel));
 
   p.cestaTmp = cfg.cestaTmp();
-  p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
+  p.nazevSouboru = runLogPath(p.cestaTmp);
   app.log.open(p.nazevSouboru);
   p.zaloha = cfg.zaloha();
   p.mazatLog = cfg.mazatLog();
