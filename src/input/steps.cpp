@@ -19,51 +19,51 @@ namespace {
 // stored (the single nearest to the decimal), the run-log line, and whether
 // an empty row follows the item.
 struct Preset {
-  std::string_view menuText;
+  std::string_view text;
   float value;
-  std::string_view logLine;
+  std::string_view log;
   bool emptyLineAfter;
 };
 
 constexpr Preset kGravityPresets[] = {
-    {.menuText = "9.806 65 [m.s-2] (přesně)"_cp,
+    {.text = "9.806 65 [m.s-2] (přesně)"_cp,
      .value = 9.80665f,
-     .logLine = "Nastavení gravitačního zrychlení = 9.80665"_cp,
+     .log = "Nastavení gravitačního zrychlení = 9.80665"_cp,
      .emptyLineAfter = true},
-    {.menuText = "9.81 [m.s-2] (oblast v níž se nachází Česká republika)"_cp,
+    {.text = "9.81 [m.s-2] (oblast v níž se nachází Česká republika)"_cp,
      .value = 9.81f,
-     .logLine = "Nastavení gravitačního zrychlení = 9.81"_cp,
+     .log = "Nastavení gravitačního zrychlení = 9.81"_cp,
      .emptyLineAfter = true},
-    {.menuText = "9.78 [m.s-2] (na hladině moře v oblasti rovníku)"_cp,
+    {.text = "9.78 [m.s-2] (na hladině moře v oblasti rovníku)"_cp,
      .value = 9.78f,
-     .logLine = "Nastavení gravitačního zrychlení = 9.78"_cp,
+     .log = "Nastavení gravitačního zrychlení = 9.78"_cp,
      .emptyLineAfter = false},
-    {.menuText = "9.83 [m.s-2] (oblast zeměpisných pólů)"_cp,
+    {.text = "9.83 [m.s-2] (oblast zeměpisných pólů)"_cp,
      .value = 9.83f,
-     .logLine = "Nastavení gravitačního zrychlení = 9.83"_cp,
+     .log = "Nastavení gravitačního zrychlení = 9.83"_cp,
      .emptyLineAfter = true},
-    {.menuText = "10 [m.s-2] (zjednodušeně)"_cp,
+    {.text = "10 [m.s-2] (zjednodušeně)"_cp,
      .value = 10.0f,
-     .logLine = "Nastavení gravitačního zrychlení = 10"_cp,
+     .log = "Nastavení gravitačního zrychlení = 10"_cp,
      .emptyLineAfter = true},
 };
 
 constexpr Preset kWaterDensityPresets[] = {
-    {.menuText = "998,2 [kg.m-3] (dle MFchT)"_cp,
+    {.text = "998,2 [kg.m-3] (dle MFchT)"_cp,
      .value = 998.2f,
-     .logLine = "Nastavení hustoty vody - 998,2"_cp,
+     .log = "Nastavení hustoty vody - 998,2"_cp,
      .emptyLineAfter = false},
-    {.menuText = "1000 [kg.m-3] (zjednodušeně)"_cp,
+    {.text = "1000 [kg.m-3] (zjednodušeně)"_cp,
      .value = 1000.0f,
-     .logLine = "Nastavení hustoty vody - 1000"_cp,
+     .log = "Nastavení hustoty vody - 1000"_cp,
      .emptyLineAfter = false},
-    {.menuText = "1025 [kg.m-3] (mořská)"_cp,
+    {.text = "1025 [kg.m-3] (mořská)"_cp,
      .value = 1025.0f,
-     .logLine = "Nastavení hustoty vody - 1025"_cp,
+     .log = "Nastavení hustoty vody - 1025"_cp,
      .emptyLineAfter = false},
-    {.menuText = "1105,34 [kg.m-3] (těžká)"_cp,
+    {.text = "1105,34 [kg.m-3] (těžká)"_cp,
      .value = 1105.34f,
-     .logLine = "Nastavení hustoty vody - 1105,34"_cp,
+     .log = "Nastavení hustoty vody - 1105,34"_cp,
      .emptyLineAfter = true},
 };
 
@@ -117,10 +117,10 @@ struct StepAction {
 std::vector<MenuItem<StepAction>> stepMenu(const PresetStep& step) {
   std::vector<MenuItem<StepAction>> items;
   for (const Preset& preset : step.presets) {
-    items.push_back({.text = preset.menuText,
+    items.push_back({.text = preset.text,
                      .tail = {},
                      .emptyLineAfter = preset.emptyLineAfter,
-                     .log = preset.logLine,
+                     .log = preset.log,
                      .action = {.kind = StepAction::Kind::Preset, .value = preset.value}});
   }
   items.push_back({.text = texts::kOwnValueItem,
