@@ -72,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool damaged = !startsWith(fields[0], "pathtmp=") || !startsWith(fields[1], "backup=") ||
                        !startsWith(fields[2], "deltmp=");
   const bool standard = fields[0] == "pathtmp=standard";
-  std::string cesta;
+  std::string cestaTmp;
   if (!standard && complete && !damaged) {
-    cesta = fields[0].substr(8);
-    if (fields[0].back() != '\\') cesta += '\\';
+    cestaTmp = fields[0].substr(8);
+    if (fields[0].back() != '\\') cestaTmp += '\\';
   }
-  const std::string logName = cesta + std::string("plovenka.log");
-  const std::string logDir = cesta.empty() ? "." : systemPath(cesta);
+  const std::string logName = cestaTmp + std::string("plovenka.log");
+  const std::string logDir = cestaTmp.empty() ? "." : systemPath(cestaTmp);
   const std::string logPath = systemPath(logName);
   const bool nul = logName.find('\0') != std::string::npos;  // no file has such a name
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(cfg.damaged() == damaged);
     if (!damaged) {
       FUZZ_CHECK(cfg.standardPath() == standard);
-      FUZZ_CHECK(cfg.cestaTmp() == cesta);
+      FUZZ_CHECK(cfg.cestaTmp() == cestaTmp);
       FUZZ_CHECK(cfg.zaloha() == (fields[1] == "backup=0" ? 0.0f : 1.0f));
       FUZZ_CHECK(cfg.mazatLog() == (fields[2] == "deltmp=1" ? 1.0f : 0.0f));
       // The run log may be anywhere; only a place inside the scratch
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!fuzz::fileExists("plovenka.log"));
   } else if (!nul && isDirectory(logDir)) {
     FUZZ_CHECK(!ended);
-    FUZZ_CHECK(projekt.cestaTmp == cesta);
+    FUZZ_CHECK(projekt.cestaTmp == cestaTmp);
     FUZZ_CHECK(projekt.nazevSouboru == logName);
     FUZZ_CHECK(projekt.zaloha == (fields[1] == "backup=0" ? 0.0f : 1.0f));
     FUZZ_CHECK(projekt.mazatLog == (fields[2] == "deltmp=1" ? 1.0f : 0.0f));

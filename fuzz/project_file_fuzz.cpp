@@ -51,13 +51,13 @@ struct Run {
   App app;
 };
 
-constexpr std::string_view kZacatek = "Začátek - Čtení ze souboru "_cp;
-constexpr std::string_view kKonec = "Konec - Čtení ze souboru "_cp;
-constexpr std::string_view kCisloChyby = "Číslo chyby: "_cp;
+constexpr std::string_view kReadStart = "Začátek - Čtení ze souboru "_cp;
+constexpr std::string_view kReadEnd = "Konec - Čtení ze souboru "_cp;
+constexpr std::string_view kFailureNumber = "Číslo chyby: "_cp;
 
 std::string logSection(const std::string& log, std::string_view name) {
-  const std::string begin = std::string(kZacatek).append(name) + "\r\n";
-  const std::string end = std::string(kKonec).append(name) + "\r\n";
+  const std::string begin = std::string(kReadStart).append(name) + "\r\n";
+  const std::string end = std::string(kReadEnd).append(name) + "\r\n";
   const std::size_t from = log.find(begin);
   const std::size_t to = log.find(end);
   if (from == std::string::npos || to == std::string::npos || to < from) return "<missing>";
@@ -93,7 +93,7 @@ void check(std::string_view bytes) {
   if (ended) {
     const std::string screen = open.console.screenText();
     // The screen text has no trailing blanks.
-    const std::string line = std::string(kCisloChyby) + " " + std::to_string(failure) + "\n";
+    const std::string line = std::string(kFailureNumber) + " " + std::to_string(failure) + "\n";
     FUZZ_CHECK(screen.find(line) != std::string::npos);
     return;
   }

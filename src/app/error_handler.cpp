@@ -17,37 +17,66 @@ enum class Insert { None, FileName, FileAndPath };
 
 using enum FailureCode;
 
+// A row that names no file and offers no new name gives only `code` and `before`.
 struct Message {
   FailureCode code;
   std::string_view before;
-  Insert insert;
-  std::string_view after;
-  Branch branch;
+  Insert insert = Insert::None;
+  std::string_view after{};
+  Branch branch = Branch::MessageOnly;
 };
 
 // The message of every known code; the name (and for 75 the run-log
 // directory) stands between `before` and `after`.
 constexpr std::array<Message, 18> kMessages{{
-    {Overflow, "Přetečení vnitřního zásobníku!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {DivisionByZero, "Dělení 0!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {DeviceFault, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {OutOfPaper, "Došel papír!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {BadFileNameOrNumber, "Nedovolený název souboru "_cp, Insert::FileName, "!"_cp,
-     Branch::FileName},
-    {FileNotFound, "Soubor "_cp, Insert::FileName, " nenalezen!"_cp, Branch::FileName},
-    {BadFileMode, "Chybný typ souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {FileAlreadyOpen, "Soubor "_cp, Insert::FileName, " je již otevřen!"_cp, Branch::FileName},
-    {DeviceIoError, "Chyba v hardwaru!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {FileAlreadyExists, "Soubor "_cp, Insert::FileName, " již existuje!"_cp, Branch::FileName},
-    {DiskFull, "Plný disk!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {InputPastEndOfFile, "Konec souboru "_cp, Insert::FileName, "!"_cp, Branch::MessageOnly},
-    {BadFileName, "Chybné jméno souboru "_cp, Insert::FileName, "!"_cp, Branch::FileName},
-    {TooManyFiles, "Otevřeno příliš mnoho souborů!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {DiskNotReady, "Médium je nepřístupné!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {DiskMediaError, "Chyba v médiu!"_cp, Insert::None, {}, Branch::MessageOnly},
-    {PathFileAccessError, "Chyba v přístupu k souboru ("_cp, Insert::FileAndPath, ")!"_cp,
-     Branch::MessageOnly},
-    {PathNotFound, "Neznámá cesta!"_cp, Insert::None, {}, Branch::MessageOnly},
+    {.code = Overflow, .before = "Přetečení vnitřního zásobníku!"_cp},
+    {.code = DivisionByZero, .before = "Dělení 0!"_cp},
+    {.code = DeviceFault, .before = "Chyba v hardwaru!"_cp},
+    {.code = OutOfPaper, .before = "Došel papír!"_cp},
+    {.code = BadFileNameOrNumber,
+     .before = "Nedovolený název souboru "_cp,
+     .insert = Insert::FileName,
+     .after = "!"_cp,
+     .branch = Branch::FileName},
+    {.code = FileNotFound,
+     .before = "Soubor "_cp,
+     .insert = Insert::FileName,
+     .after = " nenalezen!"_cp,
+     .branch = Branch::FileName},
+    {.code = BadFileMode,
+     .before = "Chybný typ souboru "_cp,
+     .insert = Insert::FileName,
+     .after = "!"_cp,
+     .branch = Branch::FileName},
+    {.code = FileAlreadyOpen,
+     .before = "Soubor "_cp,
+     .insert = Insert::FileName,
+     .after = " je již otevřen!"_cp,
+     .branch = Branch::FileName},
+    {.code = DeviceIoError, .before = "Chyba v hardwaru!"_cp},
+    {.code = FileAlreadyExists,
+     .before = "Soubor "_cp,
+     .insert = Insert::FileName,
+     .after = " již existuje!"_cp,
+     .branch = Branch::FileName},
+    {.code = DiskFull, .before = "Plný disk!"_cp},
+    {.code = InputPastEndOfFile,
+     .before = "Konec souboru "_cp,
+     .insert = Insert::FileName,
+     .after = "!"_cp},
+    {.code = BadFileName,
+     .before = "Chybné jméno souboru "_cp,
+     .insert = Insert::FileName,
+     .after = "!"_cp,
+     .branch = Branch::FileName},
+    {.code = TooManyFiles, .before = "Otevřeno příliš mnoho souborů!"_cp},
+    {.code = DiskNotReady, .before = "Médium je nepřístupné!"_cp},
+    {.code = DiskMediaError, .before = "Chyba v médiu!"_cp},
+    {.code = PathFileAccessError,
+     .before = "Chyba v přístupu k souboru ("_cp,
+     .insert = Insert::FileAndPath,
+     .after = ")!"_cp},
+    {.code = PathNotFound, .before = "Neznámá cesta!"_cp},
 }};
 
 const Message* find(FailureCode code) {
@@ -72,17 +101,25 @@ std::string messageText(const App& app, const Failure& failure, const Message& m
 enum class Choice { Retry, Skip, End };
 
 constexpr MenuItem<Choice> kRetryMenu[] = {
-    {"Zkusit znova"_cp, {}, false, {}, Choice::Retry},
-    {"Přeskočit (POZOR: Operační systém může do restartu stát nestabilním!)"_cp,
-     {},
-     false,
-     {},
-     Choice::Skip},
-    {"Konec programu"_cp, {}, true, {}, Choice::End},
+    {.text = "Zkusit znova"_cp,
+     .tail = {},
+     .emptyLineAfter = false,
+     .log = {},
+     .action = Choice::Retry},
+    {.text = "Přeskočit (POZOR: Operační systém může do restartu stát nestabilním!)"_cp,
+     .tail = {},
+     .emptyLineAfter = false,
+     .log = {},
+     .action = Choice::Skip},
+    {.text = "Konec programu"_cp,
+     .tail = {},
+     .emptyLineAfter = true,
+     .log = {},
+     .action = Choice::End},
 };
 
 // "Volba" without a colon; nothing of this menu goes to the run log.
-constexpr MenuPrompt kRetryPrompt{false, false, {}};
+constexpr MenuPrompt kRetryPrompt{.colon = false, .emptyLineAfter = false, .wrongLog = {}};
 
 }  // namespace
 
@@ -98,7 +135,7 @@ Answer ChybovaObsluha(App& app, Failure& failure) {
     const Message* m = find(code);
     if (m == nullptr) {
       con.printText(kConsole, "V aplikaci "_cp);
-      con.printText(kConsole, texts::kProdukt);
+      con.printText(kConsole, texts::kProductName);
       con.printText(kConsole, " nastala neznámá chyba. Kód chyby:"_cp);
       con.printInteger(kConsole, code16);
       con.endLine(kConsole);
@@ -119,10 +156,10 @@ Answer ChybovaObsluha(App& app, Failure& failure) {
       }
       if (branch == Branch::ConfigFile) {
         con.endLine(kConsole);
-        con.printText(kConsole, texts::kReinstalace);
+        con.printText(kConsole, texts::kReinstall);
         line(app, "!"_cp);
         con.printText(kConsole, "Aplikace "_cp);
-        con.printText(kConsole, texts::kProdukt);
+        con.printText(kConsole, texts::kProductName);
         line(app, " bude ukončena!"_cp);
         con.endProgram(con.screenText(), EndReason::Failure);
       }

@@ -9,7 +9,7 @@ std::string choiceText(int number) {
 }
 
 std::string readChoice(App& app, const MenuPrompt& prompt) {
-  print(app, texts::kVolba);
+  print(app, texts::kChoicePrompt);
   if (prompt.colon) print(app, ":"_cp);
   std::string choice = app.con.inputText({});
   if (prompt.emptyLineAfter) line(app);

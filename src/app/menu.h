@@ -14,13 +14,13 @@
 namespace plovenka {
 
 // One item, shown as "n - " + text + tail; an empty line follows it when
-// `gapAfter` is set. `log` goes to the run log when the item is chosen (an
+// `emptyLineAfter` is set. `log` goes to the run log when the item is chosen (an
 // empty text writes nothing). `action` tells the menu's owner what to do.
 template <class Action>
 struct MenuItem {
   std::string_view text;
   std::string_view tail;
-  bool gapAfter;
+  bool emptyLineAfter;
   std::string_view log;
   Action action;
 };
@@ -45,7 +45,7 @@ void drawMenu(App& app, std::span<const MenuItem<Action>> items) {
     print(app, choiceText(++number) + std::string(" - "_cp));
     print(app, item.text);
     line(app, item.tail);
-    if (item.gapAfter) line(app);
+    if (item.emptyLineAfter) line(app);
   }
 }
 

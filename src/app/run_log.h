@@ -8,11 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp852.h"
 #include "console/console.h"
 
 namespace plovenka {
 
 inline constexpr int kRunLogChannel = 100;
+
+// The run log's file: plovenka.log in the directory `cestaTmp`, which is empty
+// for the working directory or ends in a backslash.
+inline std::string runLogPath(const std::string& cestaTmp) {
+  return cestaTmp + std::string("plovenka.log"_cp);
+}
 
 class RunLog {
  public:

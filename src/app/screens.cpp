@@ -47,30 +47,30 @@ void Tapeta(App& app) {
   con.clearScreen();
 
   colour(app, kLightCyan);
-  con.printText(kConsole, texts::kProdukt);
+  con.printText(kConsole, texts::kProductName);
   normalColour(app);
   con.printText(kConsole, " "_cp);
-  con.printText(kConsole, texts::kVerze);
+  con.printText(kConsole, texts::kVersion);
   con.printText(kConsole, " ("_cp);
   highlighted(app, texts::webAdresa());
   line(app, ")"_cp);
 
-  constexpr std::string_view kDatumKompilace = "Datum kompilace"_cp;
-  con.moveCursor(1, 79 - static_cast<int>(texts::kDatumKompilace.size() + kDatumKompilace.size()));
-  con.printText(kConsole, kDatumKompilace);
+  constexpr std::string_view kBuildDateLabel = "Datum kompilace"_cp;
+  con.moveCursor(1, 79 - static_cast<int>(texts::kBuildDate.size() + kBuildDateLabel.size()));
+  con.printText(kConsole, kBuildDateLabel);
   con.printText(kConsole, ": "_cp);
-  line(app, texts::kDatumKompilace);
+  line(app, texts::kBuildDate);
 
   con.printText(kConsole, "Programoval"_cp);
   con.printText(kConsole, ": "_cp);
-  con.printText(kConsole, texts::kAutor);
+  con.printText(kConsole, texts::kAuthor);
   con.printText(kConsole, " ("_cp);
   highlighted(app, texts::kontaktEmail());
   line(app, ")"_cp);
 
-  constexpr std::string_view kPauza = "CTRL + PAUSE = Konec aplikace"_cp;
-  con.moveCursor(2, 81 - static_cast<int>(kPauza.size()));
-  line(app, kPauza);
+  constexpr std::string_view kBreakHint = "CTRL + PAUSE = Konec aplikace"_cp;
+  con.moveCursor(2, 81 - static_cast<int>(kBreakHint.size()));
+  line(app, kBreakHint);
 
   repeat(app, "="_cp, 80);
   con.endLine(kConsole);
@@ -99,13 +99,13 @@ void SplashScreen(App& app) {
   con.moveCursor(10, 35);
   con.printText(kConsole, "Verze"_cp);
   con.printText(kConsole, ": "_cp);
-  line(app, texts::kVerze);
+  line(app, texts::kVersion);
   emptyLines(app, 2);
 
-  constexpr std::string_view kPopis =
+  constexpr std::string_view kDescription =
       "Po zadání fyziometrických dat aplikace vypočte zda daný člověk může plavat"_cp;
-  con.moveCursor(13, centred(kPopis.size()));
-  con.printText(kConsole, kPopis);
+  con.moveCursor(13, centred(kDescription.size()));
+  con.printText(kConsole, kDescription);
   line(app, "."_cp);
   emptyLines(app, 2);
   emptyLines(app, 1);  // row 16 is kept empty
@@ -126,7 +126,7 @@ void About(App& app) {
   Console& con = app.con;
   app.log.line("Procedura - About"_cp);
   Tapeta(app);
-  line(app, texts::kOAplikaci);
+  line(app, texts::kAboutTitle);
   emptyLines(app, 1);
 
   struct Column {
@@ -134,14 +134,18 @@ void About(App& app) {
     int column;
     int nickColumn;
   };
-  constexpr std::string_view kProgramatori = "Programátoři"_cp;
-  constexpr std::string_view kBetatesteri = "Betatestéři"_cp;
-  constexpr std::string_view kDesigneri = "Designéři"_cp;
-  const int nick = static_cast<int>(texts::kAutor.size());
+  constexpr std::string_view kProgrammers = "Programátoři"_cp;
+  constexpr std::string_view kBetaTesters = "Betatestéři"_cp;
+  constexpr std::string_view kDesigners = "Designéři"_cp;
+  const int nick = static_cast<int>(texts::kAuthor.size());
   const Column columns[] = {
-      {kProgramatori, 1, 1},
-      {kBetatesteri, centred(kBetatesteri.size()), 40 - nick / 2},
-      {kDesigneri, 80 - static_cast<int>(kDesigneri.size()), 81 - nick},
+      {.heading = kProgrammers, .column = 1, .nickColumn = 1},
+      {.heading = kBetaTesters,
+       .column = centred(kBetaTesters.size()),
+       .nickColumn = 40 - nick / 2},
+      {.heading = kDesigners,
+       .column = 80 - static_cast<int>(kDesigners.size()),
+       .nickColumn = 81 - nick},
   };
   for (const Column& c : columns) {
     con.moveCursor(6, c.column);
@@ -154,7 +158,7 @@ void About(App& app) {
   }
   for (const Column& c : columns) {
     con.moveCursor(8, c.nickColumn);
-    con.printText(kConsole, texts::kAutor);
+    con.printText(kConsole, texts::kAuthor);
   }
   emptyLines(app, 5);
   con.printText(kConsole, "Děkuji všem, co se podíleli na testování aplikace"_cp);
@@ -184,7 +188,7 @@ void Konec(App& app) {
 
   con.printText(kConsole, "Autor děkuje za použití aplikace"_cp);
   con.printText(kConsole, " "_cp);
-  con.printText(kConsole, texts::kProdukt);
+  con.printText(kConsole, texts::kProductName);
   con.printText(kConsole, " "_cp);
   con.printText(kConsole, "a těsí se na shledání u další verze"_cp);
   line(app, "."_cp);
@@ -197,7 +201,7 @@ void Konec(App& app) {
   app.log.line(""_cp);
 
   if (p.mazatLog == 1) {
-    p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
+    p.nazevSouboru = runLogPath(p.cestaTmp);
     con.closeAllFiles();
     static_cast<void>(con.deleteFile(p.nazevSouboru, FileKind::RunLog));
   }

@@ -9,27 +9,27 @@
 
 namespace plovenka::texts {
 
-inline constexpr std::string_view kProdukt = "Plovenka"_cp;
-inline constexpr std::string_view kVerze = "1.0.0"_cp;
-inline constexpr std::string_view kDatumKompilace = "3.12.2004"_cp;
-inline constexpr std::string_view kAutor = "Vranokos"_cp;
+inline constexpr std::string_view kProductName = "Plovenka"_cp;
+inline constexpr std::string_view kVersion = "1.0.0"_cp;
+inline constexpr std::string_view kBuildDate = "3.12.2004"_cp;
+inline constexpr std::string_view kAuthor = "Vranokos"_cp;
 
 // Set when the program is built; shown in the header, the end screen, the
 // error report and the HTML report.
 const std::string& kontaktEmail();
 const std::string& webAdresa();
 
-inline constexpr std::string_view kNovyProjekt = "Nový projekt"_cp;
-inline constexpr std::string_view kOtevritProjekt = "Otevřít projekt"_cp;
-inline constexpr std::string_view kOAplikaci = "O aplikaci Plovenka"_cp;
-inline constexpr std::string_view kKonec = "Konec"_cp;
-inline constexpr std::string_view kVlastni = "Vlastní"_cp;
-inline constexpr std::string_view kVolba = "Volba"_cp;
-inline constexpr std::string_view kNapovedaCesta1 =
+inline constexpr std::string_view kNewProject = "Nový projekt"_cp;
+inline constexpr std::string_view kOpenProject = "Otevřít projekt"_cp;
+inline constexpr std::string_view kAboutTitle = "O aplikaci Plovenka"_cp;
+inline constexpr std::string_view kEndItem = "Konec"_cp;
+inline constexpr std::string_view kOwnValueItem = "Vlastní"_cp;
+inline constexpr std::string_view kChoicePrompt = "Volba"_cp;
+inline constexpr std::string_view kPathHint1 =
     "- Pokud nezadáte cestu soubor se uloží v programové složce aplikace! (Pozor: na"_cp;
-inline constexpr std::string_view kNapovedaCesta2 =
+inline constexpr std::string_view kPathHint2 =
     "  použití v operačních systémech Windows NT/2000/XP)"_cp;
-inline constexpr std::string_view kReinstalace = "Proveďte novou instalaci aplikace"_cp;
-inline constexpr std::string_view kCfgPoskozen = "Soubor plovenka.cfg je poškozen"_cp;
+inline constexpr std::string_view kReinstall = "Proveďte novou instalaci aplikace"_cp;
+inline constexpr std::string_view kCfgDamaged = "Soubor plovenka.cfg je poškozen"_cp;
 
 }  // namespace plovenka::texts

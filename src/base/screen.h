@@ -29,7 +29,6 @@ class Screen {
   std::uint8_t fg() const { return fg_; }
   std::uint8_t bg() const { return bg_; }
   bool cursorVisible() const { return cursorVisible_; }
-  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
 
   // Caller checks the ranges (row 1..25, column 1..80, fg 0..15, bg 0..7).
   void moveTo(int row, int col) { row_ = row, col_ = col; }

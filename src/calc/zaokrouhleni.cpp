@@ -8,8 +8,8 @@ namespace plovenka {
 namespace {
 
 // Five decimal places, rounded through a 16-bit whole number.
-constexpr float kFaktor = 100000;
-constexpr float kMez = 32767;
+constexpr float kScale = 100000;
+constexpr float kLimit = 32767;
 
 }  // namespace
 
@@ -18,23 +18,23 @@ void Zaokrouhleni(App& app) {
   FailurePath& failures = app.con.failures();
 
   // Only the upper side is refused; a large negative value fails in the rounding instead.
-  if (static_cast<long double>(kFaktor) * z >= kMez) {
+  if (static_cast<long double>(kScale) * z >= kLimit) {
     app.log.line("Nelze zaokrouhlit - nebezpečí přeteční zásobníku !"_cp);
     return;
   }
   app.log.line("Zaokrouhlování = Proměná ="_cp, z);
 
-  failures.attempt([&] { z = toSingle(static_cast<long double>(kFaktor) * z); });
-  app.log.line("Zaokrouhlování = Proměná * "_cp, kFaktor, " ="_cp, z);
+  failures.attempt([&] { z = toSingle(static_cast<long double>(kScale) * z); });
+  app.log.line("Zaokrouhlování = Proměná * "_cp, kScale, " ="_cp, z);
 
   failures.attempt([&] { z = roundToInt16(z); });
   app.log.line("Zaokrouhlování = Proměná = funkce CINT ="_cp, z);
 
-  failures.attempt([&] { z = toSingle(static_cast<long double>(z) / kFaktor); });
-  app.log.line("Zaokrouhlování = Proměná / "_cp, kFaktor, " ="_cp, z);
+  failures.attempt([&] { z = toSingle(static_cast<long double>(z) / kScale); });
+  app.log.line("Zaokrouhlování = Proměná / "_cp, kScale, " ="_cp, z);
 }
 
-void zaokrouhlit(App& app, float& field) {
+void roundInPlace(App& app, float& field) {
   app.projekt.zaokrouhlovana = field;
   Zaokrouhleni(app);
   field = app.projekt.zaokrouhlovana;

@@ -7,6 +7,6 @@ struct App;
 void Zaokrouhleni(App& app);
 
 // Rounds one field in place through `zaokrouhlovana`.
-void zaokrouhlit(App& app, float& field);
+void roundInPlace(App& app, float& field);
 
 }  // namespace plovenka

@@ -31,7 +31,6 @@ class Console {
 
   FailurePath& failures() { return failures_; }
   const Screen& screen() const { return screen_; }
-  Terminal& terminal() { return terminal_; }
   // The console's text down to its last non-blank row, as CP852 lines: what a
   // user must still read after the program has ended.
   std::string screenText() const;

@@ -5,14 +5,14 @@
 namespace plovenka {
 
 namespace {
-constexpr std::size_t kNejdelsiNazev = 8;
+constexpr std::size_t kLongestName = 8;
 }  // namespace
 
-std::string zadatKratkyNazev(App& app, std::string_view question) {
+std::string askShortName(App& app, std::string_view question) {
   for (;;) {
     app.con.printText(kConsole, question);
     std::string name = app.con.inputText({});
-    if (name.size() <= kNejdelsiNazev) return name;
+    if (name.size() <= kLongestName) return name;
   }
 }
 

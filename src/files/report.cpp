@@ -25,31 +25,31 @@ namespace {
 
 constexpr int kChannel = 1;
 
-constexpr std::string_view kNadpis = "Protokol o plavání člověka"_cp;
+constexpr std::string_view kTitle = "Protokol o plavání člověka"_cp;
 
 // The document is UTF-8, which every browser reads, and says so with the
 // byte-order mark before its first line. Its texts are CP852 like all of the
 // program's and the file channel converts them; the mark and the letters that
 // CP852 lacks are UTF-8 pieces of their own.
-constexpr std::string_view kZnackaUtf8 = "\uFEFF";
-constexpr std::string_view kPismenoPi = "π";
+constexpr std::string_view kByteOrderMark = "\uFEFF";
+constexpr std::string_view kPiLetter = "π";
 
 // One item of a report line.
 enum class Slot : std::uint8_t {
-  None,         // no item: the line has ended
-  Text,         // `text` unchanged
-  Utf8,         // `text`, which is UTF-8 already, unconverted
-  Number,       // `field` in the number text form
-  Centimetres,  // `field`, a measurement in metres, times 100
-  Pi,           // the circle constant
-  Zone,         // the comma-separated print: blanks up to the next zone
-  Date,         // the date text
-  Time,         // the time text
-  Web,          // the project's web page address
-  Mail,         // the author's contact e-mail address
-  Verdikt,      // the verdict
-  Barva,        // the verdict's HTML colour name
-  Round,        // rounds `field` in place; written before the line's items
+  None,           // no item: the line has ended
+  Text,           // `text` unchanged
+  Utf8,           // `text`, which is UTF-8 already, unconverted
+  Number,         // `field` in the number text form
+  Centimetres,    // `field`, a measurement in metres, times 100
+  Pi,             // the circle constant
+  Zone,           // the comma-separated print: blanks up to the next zone
+  Date,           // the date text
+  Time,           // the time text
+  Web,            // the project's web page address
+  Mail,           // the author's contact e-mail address
+  Verdict,        // the verdict
+  VerdictColour,  // the verdict's HTML colour name
+  Round,          // rounds `field` in place; written before the line's items
 };
 
 struct Piece {
@@ -61,50 +61,51 @@ struct Piece {
 // One line of the document: its items in order, then the line end.
 using Line = std::array<Piece, 10>;
 
+// The document's lines are written with these, one letter a kind of item.
 constexpr Piece T(std::string_view text) {
-  return {Slot::Text, text, nullptr};
+  return {.slot = Slot::Text, .text = text};
 }
 constexpr Piece U(std::string_view text) {
-  return {Slot::Utf8, text, nullptr};
+  return {.slot = Slot::Utf8, .text = text};
 }
 constexpr Piece N(float Projekt::*field) {
-  return {Slot::Number, {}, field};
+  return {.slot = Slot::Number, .field = field};
 }
 constexpr Piece R(float Projekt::*field) {
-  return {Slot::Round, {}, field};
+  return {.slot = Slot::Round, .field = field};
 }
 constexpr Piece S(Slot slot) {
-  return {slot, {}, nullptr};
+  return {.slot = slot};
 }
 constexpr Piece C(float Projekt::*field) {
-  return {Slot::Centimetres, {}, field};
+  return {.slot = Slot::Centimetres, .field = field};
 }
 
 // clang-format off
 
 // Lines 1 to 9.
-constexpr std::array<Line, 9> kHlavicka{{
-    {U(kZnackaUtf8), T("<html>"_cp)},
+constexpr std::array<Line, 9> kHead{{
+    {U(kByteOrderMark), T("<html>"_cp)},
     {T("<head>"_cp)},
-    {T("<title>"_cp), T(kNadpis), T("</title>"_cp)},
+    {T("<title>"_cp), T(kTitle), T("</title>"_cp)},
     {T("</head>"_cp)},
     {T("<body>"_cp)},
-    {T("<h1 align=\"center\">"_cp), T(kNadpis), T("</h1>"_cp)},
+    {T("<h1 align=\"center\">"_cp), T(kTitle), T("</h1>"_cp)},
     {T("<table border=\"1\" align=\"center\"><tr><td><big><b>DŮVĚRNÉ</b></big></td></tr></table><br>"_cp)},
     {T("<h3> Zadané veličiny pro výpočet objemu lidského těla </h3>"_cp)},
     {T("<table border=\"1\" width=\"75%\">"_cp)},
 }};
 
-constexpr std::string_view kKonecBunky = "</td>"_cp;
-constexpr std::string_view kMezeraKonecBunky = " </td>"_cp;
+constexpr std::string_view kCellEnd = "</td>"_cp;
+constexpr std::string_view kBlankCellEnd = " </td>"_cp;
 
 // Lines 90 to 175.
-constexpr std::array<Line, 86> kZaver{{
+constexpr std::array<Line, 86> kTail{{
     {T("</table>"_cp)},
     {T("<h3>Fyzikální konstanty použité při výpočtech</h3>"_cp)},
     {T("<table border=\"1\" width=\"50%\">"_cp)},
     {T("<tr>"_cp)},
-    {T("<td>Konstanta <font face=\"symbol\">"_cp), U(kPismenoPi), T("</font></td>"_cp)},
+    {T("<td>Konstanta <font face=\"symbol\">"_cp), U(kPiLetter), T("</font></td>"_cp)},
     {T("<td>"_cp), S(Slot::Pi), T("</td>"_cp)},
     {T("</tr>"_cp)},
     {T("<tr>"_cp)},
@@ -180,13 +181,13 @@ constexpr std::array<Line, 86> kZaver{{
     {T("</tr>"_cp)},
     {T("</table>"_cp)},
     {T("<h3>Závěr</h3>"_cp)},
-    {T("Dle zadaných hodnot aplikce "_cp), T(texts::kProdukt), T(" zjistila, že daný člověk <font color=\""_cp),
-     S(Slot::Barva), T("\"><b>"_cp), S(Slot::Verdikt), T("</b></font>!"_cp)},
+    {T("Dle zadaných hodnot aplikce "_cp), T(texts::kProductName), T(" zjistila, že daný člověk <font color=\""_cp),
+     S(Slot::VerdictColour), T("\"><b>"_cp), S(Slot::Verdict), T("</b></font>!"_cp)},
     {T("<hr>"_cp)},
-    {T("Vygenerováno aplikací "_cp), T(texts::kProdukt), T(" "_cp), T(texts::kVerze), S(Slot::Zone),
+    {T("Vygenerováno aplikací "_cp), T(texts::kProductName), T(" "_cp), T(texts::kVersion), S(Slot::Zone),
      T(" dne "_cp), S(Slot::Date), T(" v "_cp), S(Slot::Time), T(".<br>"_cp)},
     {T("<a href=\""_cp), S(Slot::Web), T("\" target=\"_blank\">"_cp), S(Slot::Web), T("</a> <br>"_cp)},
-    {T("<a href=\"mailto:"_cp), S(Slot::Mail), T("?Subject="_cp), T(texts::kProdukt), T(" "_cp), T(texts::kVerze),
+    {T("<a href=\"mailto:"_cp), S(Slot::Mail), T("?Subject="_cp), T(texts::kProductName), T(" "_cp), T(texts::kVersion),
      T("\">"_cp), S(Slot::Mail), T("</a><br><br>"_cp)},
     {T("Tento dokument má jen informační charakter!"_cp)},
     {T("</body>"_cp)},
@@ -195,35 +196,35 @@ constexpr std::array<Line, 86> kZaver{{
 
 // clang-format on
 
-constexpr std::size_t kPocetRadku = kHlavicka.size() + 4 * kMeasurements.size() + kZaver.size();
-static_assert(kPocetRadku == 175);
+constexpr std::size_t kLineCount = kHead.size() + 4 * kMeasurements.size() + kTail.size();
+static_assert(kLineCount == 175);
 
 // The whole document: the head, four lines per measurement, the rest.
-constexpr std::array<Line, kPocetRadku> sestavitDokument() {
-  std::array<Line, kPocetRadku> dokument{};
+constexpr std::array<Line, kLineCount> documentLines() {
+  std::array<Line, kLineCount> lines{};
   std::size_t n = 0;
-  for (const Line& radek : kHlavicka) dokument[n++] = radek;
+  for (const Line& docLine : kHead) lines[n++] = docLine;
   // Lines 10 to 89, four for each measurement.
-  for (const Measurement& mira : kMeasurements) {
-    dokument[n++] = Line{T("<tr>"_cp)};
-    dokument[n++] = Line{T("<td>"_cp), T(mira.reportLabel),
-                         T(mira.reportLabelBlank ? kMezeraKonecBunky : kKonecBunky)};
-    dokument[n++] = Line{T("<td>"_cp), C(mira.field), T("cm</td>"_cp)};
-    dokument[n++] = Line{T("</tr>"_cp)};
+  for (const Measurement& m : kMeasurements) {
+    lines[n++] = Line{T("<tr>"_cp)};
+    lines[n++] =
+        Line{T("<td>"_cp), T(m.reportLabel), T(m.reportLabelBlank ? kBlankCellEnd : kCellEnd)};
+    lines[n++] = Line{T("<td>"_cp), C(m.field), T("cm</td>"_cp)};
+    lines[n++] = Line{T("</tr>"_cp)};
   }
-  for (const Line& radek : kZaver) dokument[n++] = radek;
-  return dokument;
+  for (const Line& docLine : kTail) lines[n++] = docLine;
+  return lines;
 }
 
 // Every line has an item: a table shorter than its declared size would leave
 // empty lines at its end.
-constexpr bool kazdyRadekMaObsah() {
-  for (const Line& radek : sestavitDokument()) {
-    if (radek[0].slot == Slot::None) return false;
+constexpr bool everyLineHasAnItem() {
+  for (const Line& docLine : documentLines()) {
+    if (docLine[0].slot == Slot::None) return false;
   }
   return true;
 }
-static_assert(kazdyRadekMaObsah());
+static_assert(everyLineHasAnItem());
 
 // The document as the program holds it: the items of all lines one after
 // another, each line ended by Slot::None, and every text an offset into one
@@ -249,8 +250,8 @@ struct StoredDocument {
 
 constexpr std::size_t storedPieces() {
   std::size_t n = 0;
-  for (const Line& radek : sestavitDokument()) {
-    for (const Piece& piece : radek) {
+  for (const Line& docLine : documentLines()) {
+    for (const Piece& piece : docLine) {
       if (piece.slot == Slot::None) break;
       ++n;
     }
@@ -261,24 +262,26 @@ constexpr std::size_t storedPieces() {
 
 constexpr std::size_t storedBytes() {
   std::size_t n = 0;
-  for (const Line& radek : sestavitDokument()) {
-    for (const Piece& piece : radek) n += piece.text.size();
+  for (const Line& docLine : documentLines()) {
+    for (const Piece& piece : docLine) n += piece.text.size();
   }
   return n;
 }
 
 template <std::size_t Pieces, std::size_t Bytes>
-constexpr StoredDocument<Pieces, Bytes> ulozitDokument() {
+constexpr StoredDocument<Pieces, Bytes> packDocument() {
   static_assert(Bytes <= UINT16_MAX);
   StoredDocument<Pieces, Bytes> out{};
   std::size_t n = 0;
   std::size_t bytes = 0;
-  for (const Line& radek : sestavitDokument()) {
-    for (const Piece& piece : radek) {
+  for (const Line& docLine : documentLines()) {
+    for (const Piece& piece : docLine) {
       if (piece.slot == Slot::None) break;
       StoredPiece& stored = out.pieces[n++];
-      stored = {piece.slot, static_cast<std::uint16_t>(bytes),
-                static_cast<std::uint16_t>(piece.text.size()), piece.field};
+      stored = {.slot = piece.slot,
+                .start = static_cast<std::uint16_t>(bytes),
+                .length = static_cast<std::uint16_t>(piece.text.size()),
+                .field = piece.field};
       for (char c : piece.text) out.texts[bytes++] = c;
     }
     out.pieces[n++] = {};
@@ -286,10 +289,10 @@ constexpr StoredDocument<Pieces, Bytes> ulozitDokument() {
   return out;
 }
 
-constexpr auto kDokument = ulozitDokument<storedPieces(), storedBytes()>();
+constexpr auto kDocument = packDocument<storedPieces(), storedBytes()>();
 
 // Writes one item of the document; Slot::None ends the line.
-void napsatPolozku(App& app, const StoredPiece& piece) {
+void writePiece(App& app, const StoredPiece& piece) {
   Console& con = app.con;
   Projekt& p = app.projekt;
   switch (piece.slot) {
@@ -297,10 +300,10 @@ void napsatPolozku(App& app, const StoredPiece& piece) {
       con.endLine(kChannel);
       break;
     case Slot::Text:
-      con.printText(kChannel, kDokument.text(piece));
+      con.printText(kChannel, kDocument.text(piece));
       break;
     case Slot::Utf8:
-      con.printUtf8(kChannel, kDokument.text(piece));
+      con.printUtf8(kChannel, kDocument.text(piece));
       break;
     case Slot::Number:
       con.printNumber(kChannel, p.*piece.field);
@@ -308,10 +311,10 @@ void napsatPolozku(App& app, const StoredPiece& piece) {
     case Slot::Centimetres: {
       // A product too large for a single goes to the handler; skipped, the
       // cell is left without its number.
-      float centimetry = 0;
+      float centimetres = 0;
       if (con.failures().attempt(
-              [&] { centimetry = toSingle(static_cast<long double>(p.*piece.field) * 100); })) {
-        con.printNumber(kChannel, centimetry);
+              [&] { centimetres = toSingle(static_cast<long double>(p.*piece.field) * 100); })) {
+        con.printNumber(kChannel, centimetres);
       }
       break;
     }
@@ -333,14 +336,14 @@ void napsatPolozku(App& app, const StoredPiece& piece) {
     case Slot::Mail:
       con.printText(kChannel, texts::kontaktEmail());
       break;
-    case Slot::Verdikt:
+    case Slot::Verdict:
       con.printText(kChannel, p.verdikt);
       break;
-    case Slot::Barva:
+    case Slot::VerdictColour:
       con.printText(kChannel, p.barvaVerdiktu);
       break;
     case Slot::Round:
-      zaokrouhlit(app, p.*piece.field);
+      roundInPlace(app, p.*piece.field);
       break;
   }
 }
@@ -352,15 +355,15 @@ void Protokol(App& app) {
   Projekt& p = app.projekt;
   app.log.line("Procedura - Protokol"_cp);
   Tapeta(app);
-  line(app, kNadpis);
+  line(app, kTitle);
   con.endLine(kConsole);
   line(app, "- Data budou uložena do souboru typu HTML verze 3.2!"_cp);
   line(app, "- Po uložení se soubor otevře v implicitním internetovém prohlížeči (např. IE). "_cp);
-  line(app, texts::kNapovedaCesta1);
-  line(app, texts::kNapovedaCesta2);
+  line(app, texts::kPathHint1);
+  line(app, texts::kPathHint2);
   con.endLine(kConsole);
   p.nazevSouboru =
-      zadatKratkyNazev(app, "Zadejte název souboru pro uložení protokolu (BEZ přípony *.htm)"_cp);
+      askShortName(app, "Zadejte název souboru pro uložení protokolu (BEZ přípony *.htm)"_cp);
   con.endLine(kConsole);
   p.nazevSouboru += "."_cp;
   p.nazevSouboru += "htm"_cp;
@@ -371,7 +374,7 @@ void Protokol(App& app) {
   static_cast<void>(con.openFile(p.nazevSouboru, kChannel, FileMode::Output, FileKind::Report,
                                  FileEncoding::Utf8));
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
-  for (const StoredPiece& piece : kDokument.pieces) napsatPolozku(app, piece);
+  for (const StoredPiece& piece : kDocument.pieces) writePiece(app, piece);
   const bool zapsan = con.closeFile(kChannel);
   if (!zapsan) app.log.line("Soubor "_cp, p.nazevSouboru, " nebyl zapsán"_cp);
 

@@ -15,7 +15,7 @@ void stepHeading(App& app, std::string_view heading);
 // "Volba:", the line input, and the empty row that every step menu leaves;
 // `wrongLog` is the run-log line of a choice that picks no item.
 constexpr MenuPrompt stepPrompt(std::string_view wrongLog) {
-  return {true, true, wrongLog};
+  return {.colon = true, .emptyLineAfter = true, .wrongLog = wrongLog};
 }
 
 }  // namespace plovenka

@@ -19,29 +19,52 @@ namespace {
 // stored (the single nearest to the decimal), the run-log line, and whether
 // an empty row follows the item.
 struct Preset {
-  std::string_view menuText;
+  std::string_view text;
   float value;
-  std::string_view logLine;
+  std::string_view log;
   bool emptyLineAfter;
 };
 
-constexpr Preset kGravitace[] = {
-    {"9.806 65 [m.s-2] (přesně)"_cp, 9.80665f, "Nastavení gravitačního zrychlení = 9.80665"_cp,
-     true},
-    {"9.81 [m.s-2] (oblast v níž se nachází Česká republika)"_cp, 9.81f,
-     "Nastavení gravitačního zrychlení = 9.81"_cp, true},
-    {"9.78 [m.s-2] (na hladině moře v oblasti rovníku)"_cp, 9.78f,
-     "Nastavení gravitačního zrychlení = 9.78"_cp, false},
-    {"9.83 [m.s-2] (oblast zeměpisných pólů)"_cp, 9.83f,
-     "Nastavení gravitačního zrychlení = 9.83"_cp, true},
-    {"10 [m.s-2] (zjednodušeně)"_cp, 10.0f, "Nastavení gravitačního zrychlení = 10"_cp, true},
+constexpr Preset kGravityPresets[] = {
+    {.text = "9.806 65 [m.s-2] (přesně)"_cp,
+     .value = 9.80665f,
+     .log = "Nastavení gravitačního zrychlení = 9.80665"_cp,
+     .emptyLineAfter = true},
+    {.text = "9.81 [m.s-2] (oblast v níž se nachází Česká republika)"_cp,
+     .value = 9.81f,
+     .log = "Nastavení gravitačního zrychlení = 9.81"_cp,
+     .emptyLineAfter = true},
+    {.text = "9.78 [m.s-2] (na hladině moře v oblasti rovníku)"_cp,
+     .value = 9.78f,
+     .log = "Nastavení gravitačního zrychlení = 9.78"_cp,
+     .emptyLineAfter = false},
+    {.text = "9.83 [m.s-2] (oblast zeměpisných pólů)"_cp,
+     .value = 9.83f,
+     .log = "Nastavení gravitačního zrychlení = 9.83"_cp,
+     .emptyLineAfter = true},
+    {.text = "10 [m.s-2] (zjednodušeně)"_cp,
+     .value = 10.0f,
+     .log = "Nastavení gravitačního zrychlení = 10"_cp,
+     .emptyLineAfter = true},
 };
 
-constexpr Preset kHustotyVody[] = {
-    {"998,2 [kg.m-3] (dle MFchT)"_cp, 998.2f, "Nastavení hustoty vody - 998,2"_cp, false},
-    {"1000 [kg.m-3] (zjednodušeně)"_cp, 1000.0f, "Nastavení hustoty vody - 1000"_cp, false},
-    {"1025 [kg.m-3] (mořská)"_cp, 1025.0f, "Nastavení hustoty vody - 1025"_cp, false},
-    {"1105,34 [kg.m-3] (těžká)"_cp, 1105.34f, "Nastavení hustoty vody - 1105,34"_cp, true},
+constexpr Preset kWaterDensityPresets[] = {
+    {.text = "998,2 [kg.m-3] (dle MFchT)"_cp,
+     .value = 998.2f,
+     .log = "Nastavení hustoty vody - 998,2"_cp,
+     .emptyLineAfter = false},
+    {.text = "1000 [kg.m-3] (zjednodušeně)"_cp,
+     .value = 1000.0f,
+     .log = "Nastavení hustoty vody - 1000"_cp,
+     .emptyLineAfter = false},
+    {.text = "1025 [kg.m-3] (mořská)"_cp,
+     .value = 1025.0f,
+     .log = "Nastavení hustoty vody - 1025"_cp,
+     .emptyLineAfter = false},
+    {.text = "1105,34 [kg.m-3] (těžká)"_cp,
+     .value = 1105.34f,
+     .log = "Nastavení hustoty vody - 1105,34"_cp,
+     .emptyLineAfter = true},
 };
 
 // A step that offers preset values, an own value and the end.
@@ -58,30 +81,30 @@ struct PresetStep {
   std::string_view wrongLog;
 };
 
-constexpr PresetStep kKrokGravitace{
-    &Projekt::gravitacniZrychleni,
-    "Procedura - Gravitační zrychlení"_cp,
-    false,
-    {},
-    "2. krok: Gravitační síla - Gravitační zrychlení"_cp,
-    kGravitace,
-    "Zadejte vlastní hodnotu gravitačního zrychlení [m.s-2]"_cp,
-    "Nastavení gravitačního zrychlení - Vlastní: "_cp,
-    "Nastavení gravitačního zrychlení - Konec aplikace"_cp,
-    "Nastavení gravitačního zrychlení - Špatná volba"_cp,
+constexpr PresetStep kGravityStep{
+    .field = &Projekt::gravitacniZrychleni,
+    .procedureLog = "Procedura - Gravitační zrychlení"_cp,
+    .entryEveryPass = false,
+    .startLog = {},
+    .heading = "2. krok: Gravitační síla - Gravitační zrychlení"_cp,
+    .presets = kGravityPresets,
+    .ownPrompt = "Zadejte vlastní hodnotu gravitačního zrychlení [m.s-2]"_cp,
+    .ownLog = "Nastavení gravitačního zrychlení - Vlastní: "_cp,
+    .endLog = "Nastavení gravitačního zrychlení - Konec aplikace"_cp,
+    .wrongLog = "Nastavení gravitačního zrychlení - Špatná volba"_cp,
 };
 
-constexpr PresetStep kKrokHustoty{
-    &Projekt::hustotaVody,
-    "Procedura - hustotakapaliny"_cp,
-    true,
-    "Začátek - Nastavení hustoty kapaliny"_cp,
-    "3. krok: Archimedův zákon - Hustota vody"_cp,
-    kHustotyVody,
-    "Zadejte vlastní hodnotu hustoty vody [kg.m-3]"_cp,
-    "Nastavení hustoty vody - Vlastní: "_cp,
-    "Nastavení hustoty vody - Konec aplikace"_cp,
-    "Nastavení hustoty vody - Špatná volba"_cp,
+constexpr PresetStep kWaterDensityStep{
+    .field = &Projekt::hustotaVody,
+    .procedureLog = "Procedura - hustotakapaliny"_cp,
+    .entryEveryPass = true,
+    .startLog = "Začátek - Nastavení hustoty kapaliny"_cp,
+    .heading = "3. krok: Archimedův zákon - Hustota vody"_cp,
+    .presets = kWaterDensityPresets,
+    .ownPrompt = "Zadejte vlastní hodnotu hustoty vody [kg.m-3]"_cp,
+    .ownLog = "Nastavení hustoty vody - Vlastní: "_cp,
+    .endLog = "Nastavení hustoty vody - Konec aplikace"_cp,
+    .wrongLog = "Nastavení hustoty vody - Špatná volba"_cp,
 };
 
 // What an item of a preset menu does: store a preset, ask for an own value, or end.
@@ -94,14 +117,22 @@ struct StepAction {
 std::vector<MenuItem<StepAction>> stepMenu(const PresetStep& step) {
   std::vector<MenuItem<StepAction>> items;
   for (const Preset& preset : step.presets) {
-    items.push_back({preset.menuText,
-                     {},
-                     preset.emptyLineAfter,
-                     preset.logLine,
-                     {StepAction::Kind::Preset, preset.value}});
+    items.push_back({.text = preset.text,
+                     .tail = {},
+                     .emptyLineAfter = preset.emptyLineAfter,
+                     .log = preset.log,
+                     .action = {.kind = StepAction::Kind::Preset, .value = preset.value}});
   }
-  items.push_back({texts::kVlastni, "..."_cp, true, {}, {StepAction::Kind::Own}});
-  items.push_back({texts::kKonec, {}, true, step.endLog, {StepAction::Kind::End}});
+  items.push_back({.text = texts::kOwnValueItem,
+                   .tail = "..."_cp,
+                   .emptyLineAfter = true,
+                   .log = {},
+                   .action = {.kind = StepAction::Kind::Own}});
+  items.push_back({.text = texts::kEndItem,
+                   .tail = {},
+                   .emptyLineAfter = true,
+                   .log = step.endLog,
+                   .action = {.kind = StepAction::Kind::End}});
   return items;
 }
 
@@ -144,11 +175,11 @@ void HmotnostCloveka(App& app) {
 }
 
 void GravitacniZrychleni(App& app) {
-  presetStep(app, kKrokGravitace);
+  presetStep(app, kGravityStep);
 }
 
 void HustotaKapaliny(App& app) {
-  presetStep(app, kKrokHustoty);
+  presetStep(app, kWaterDensityStep);
 }
 
 }  // namespace plovenka

@@ -15,18 +15,29 @@ namespace plovenka {
 
 namespace {
 
-constexpr std::string_view kNadpis = "4. krok: Archimedův zákon - Objem lidského těla"_cp;
+constexpr std::string_view kHeading = "4. krok: Archimedův zákon - Objem lidského těla"_cp;
 
-enum class VolbaObjemu { Spocitat, Vlastni, Konec };
+enum class VolumeChoice { Measure, Own, End };
 
-constexpr MenuItem<VolbaObjemu> kMenuObjem[] = {
-    {"Spočítat objem objem člověka"_cp, "..."_cp, false, {}, VolbaObjemu::Spocitat},
-    {texts::kVlastni, "..."_cp, true, "Menu objem člověka - Vlastní objem"_cp,
-     VolbaObjemu::Vlastni},
-    {texts::kKonec, {}, true, "Menu objem člověka - Konec aplikace"_cp, VolbaObjemu::Konec},
+constexpr MenuItem<VolumeChoice> kVolumeMenu[] = {
+    {.text = "Spočítat objem objem člověka"_cp,
+     .tail = "..."_cp,
+     .emptyLineAfter = false,
+     .log = {},
+     .action = VolumeChoice::Measure},
+    {.text = texts::kOwnValueItem,
+     .tail = "..."_cp,
+     .emptyLineAfter = true,
+     .log = "Menu objem člověka - Vlastní objem"_cp,
+     .action = VolumeChoice::Own},
+    {.text = texts::kEndItem,
+     .tail = {},
+     .emptyLineAfter = true,
+     .log = "Menu objem člověka - Konec aplikace"_cp,
+     .action = VolumeChoice::End},
 };
 
-constexpr MenuPrompt kVolbaObjemu = stepPrompt("Menu objem člověka - Špatná volba"_cp);
+constexpr MenuPrompt kVolumePrompt = stepPrompt("Menu objem člověka - Špatná volba"_cp);
 
 }  // namespace
 
@@ -36,19 +47,19 @@ void MenuObjem(App& app) {
     app.log.line("Procedura - Menu objem"_cp);
     Tapeta(app);
     app.log.line("Začátek - Menu objem člověka"_cp);
-    stepHeading(app, kNadpis);
-    const auto action = chooseFrom<VolbaObjemu>(app, kMenuObjem, kVolbaObjemu);
+    stepHeading(app, kHeading);
+    const auto action = chooseFrom<VolumeChoice>(app, kVolumeMenu, kVolumePrompt);
     if (!action) continue;
     switch (*action) {
-      case VolbaObjemu::Spocitat:
+      case VolumeChoice::Measure:
         ZadaniHodnotObjemu(app);
         return;
-      case VolbaObjemu::Vlastni:
+      case VolumeChoice::Own:
         // The typed volume reaches the run log later, as a factor of the buoyant force.
         p.objemCloveka = app.con.inputNumber("Zadejte objem [m3]:"_cp);
         p.vlastniObjem = 1;
         return;
-      case VolbaObjemu::Konec:
+      case VolumeChoice::End:
         Konec(app);
     }
   }
@@ -57,7 +68,7 @@ void MenuObjem(App& app) {
 void ZadaniHodnotObjemu(App& app) {
   app.log.line("Procedura - Zadání hodnot objemu lidského těla"_cp);
   Tapeta(app);
-  stepHeading(app, kNadpis);
+  stepHeading(app, kHeading);
   for (const Measurement& m : kMeasurements) {
     float& field = app.projekt.*m.field;
     print(app, m.prompt);

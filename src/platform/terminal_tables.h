@@ -1,7 +1,9 @@
 #pragma once
-// The data of the terminal backend: how PC colours, code page 852 bytes and the
-// keys a terminal sends map onto a curses terminal. Nothing here includes curses,
-// so the tables can be checked without a terminal.
+// The data of the terminal backends, curses and the Windows console alike: how
+// PC colours and code page 852 bytes are shown, how the keys a terminal or the
+// console sends become PC keys, the signals the program meets, and the notice
+// for a small terminal. Nothing here includes curses or <windows.h>, so the
+// tables can be checked without a terminal.
 
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,7 @@
 namespace plovenka {
 
 // The data of one calculation: what each pass of the main menu clears.
-struct Promenne {
+struct CalculationData {
   // Body measurements in metres.
   float vyskaHlavy = 0;
   float delkaHlavy = 0;
@@ -61,7 +61,7 @@ struct Promenne {
 
 // The record: the data of the calculation, and the settings, working strings
 // and verdict colours that live beside it for the whole run.
-struct Projekt : Promenne {
+struct Projekt : CalculationData {
   float barvaTextu = 0;      // normal text colour of the console
   float zaloha = 0;          // setting: saving also writes a backup copy
   std::string zalozniNazev;  // project name without extension, for the backup name

@@ -23,19 +23,20 @@ struct Verdict {
   std::string_view htmlColour;
 };
 
-constexpr Verdict kPlave{"PLAVE"_cp, 10, "lightgreen"_cp};
-constexpr Verdict kNeplave{"NEPLAVE"_cp, 12, "red"_cp};
-constexpr Verdict kNelzeZjistit{"NELZE ZJISTIT"_cp, 14, "orange"_cp};
+constexpr Verdict kFloats{.text = "PLAVE"_cp, .consoleColour = 10, .htmlColour = "lightgreen"_cp};
+constexpr Verdict kSinks{.text = "NEPLAVE"_cp, .consoleColour = 12, .htmlColour = "red"_cp};
+constexpr Verdict kUndecided{
+    .text = "NELZE ZJISTIT"_cp, .consoleColour = 14, .htmlColour = "orange"_cp};
 
 // Exact comparisons of the stored singles; the volume has already been rounded
 // for display, so a volume that rounds to 0 cannot decide.
 const Verdict& decide(const Projekt& p) {
   const bool measurable = p.hmotnost != 0 && p.objemCloveka != 0 && p.hustotaVody != 0;
   if (measurable && p.silaVztlakova > p.silaGravitacni && p.hustotaVody > p.hustotaCloveka) {
-    return kPlave;
+    return kFloats;
   }
-  if (measurable && p.silaVztlakova < p.silaGravitacni) return kNeplave;
-  return kNelzeZjistit;
+  if (measurable && p.silaVztlakova < p.silaGravitacni) return kSinks;
+  return kUndecided;
 }
 
 // One value of the two columns. A row of 0 prints where the cursor stands
@@ -53,39 +54,97 @@ struct ValueLine {
 constexpr int kRightColumn = 40;
 
 constexpr std::array<ValueLine, 6> kValues{{
-    {0, "Hmotnost člověka"_cp, ":"_cp, &Projekt::hmotnost, "kg"_cp, false},
-    {16, "Objem lidského těla:"_cp, {}, &Projekt::objemCloveka, "m3"_cp, true},
-    {0, "Gravitační zrychlení"_cp, ":"_cp, &Projekt::gravitacniZrychleni, "m.s-2"_cp, false},
-    {17, "Výška lidského těla"_cp, ":"_cp, &Projekt::vyskaCloveka, "m"_cp, true},
-    {0, "Hustota vody"_cp, ":"_cp, &Projekt::hustotaVody, "kg.m-3"_cp, false},
-    {18, "Hustota lidského těla"_cp, ":"_cp, &Projekt::hustotaCloveka, "kg.m-3"_cp, false},
+    {.row = 0,
+     .label = "Hmotnost člověka"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::hmotnost,
+     .unit = "kg"_cp,
+     .rounded = false},
+    {.row = 16,
+     .label = "Objem lidského těla:"_cp,
+     .colon = {},
+     .field = &Projekt::objemCloveka,
+     .unit = "m3"_cp,
+     .rounded = true},
+    {.row = 0,
+     .label = "Gravitační zrychlení"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::gravitacniZrychleni,
+     .unit = "m.s-2"_cp,
+     .rounded = false},
+    {.row = 17,
+     .label = "Výška lidského těla"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::vyskaCloveka,
+     .unit = "m"_cp,
+     .rounded = true},
+    {.row = 0,
+     .label = "Hustota vody"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::hustotaVody,
+     .unit = "kg.m-3"_cp,
+     .rounded = false},
+    {.row = 18,
+     .label = "Hustota lidského těla"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::hustotaCloveka,
+     .unit = "kg.m-3"_cp,
+     .rounded = false},
 }};
 
 constexpr std::array<ValueLine, 3> kForces{{
-    {20, "Vztlaková síla"_cp, ":"_cp, &Projekt::silaVztlakova, "N"_cp, false},
-    {21, "Gravitační síla"_cp, ":"_cp, &Projekt::silaGravitacni, "N"_cp, false},
-    {23, "Rozdíl sil"_cp, ":"_cp, &Projekt::rozdilSil, "N"_cp, false},
+    {.row = 20,
+     .label = "Vztlaková síla"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::silaVztlakova,
+     .unit = "N"_cp,
+     .rounded = false},
+    {.row = 21,
+     .label = "Gravitační síla"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::silaGravitacni,
+     .unit = "N"_cp,
+     .rounded = false},
+    {.row = 23,
+     .label = "Rozdíl sil"_cp,
+     .colon = ":"_cp,
+     .field = &Projekt::rozdilSil,
+     .unit = "N"_cp,
+     .rounded = false},
 }};
 
 void show(App& app, const ValueLine& v) {
   if (v.row != 0) app.con.moveCursor(v.row, kRightColumn);
   float& value = app.projekt.*v.field;
-  if (v.rounded) zaokrouhlit(app, value);
+  if (v.rounded) roundInPlace(app, value);
   print(app, v.label);
   print(app, v.colon);
   app.con.printNumber(kConsole, value);
   line(app, v.unit);
 }
 
-enum class VolbaVysledku { Protokol, NoveZadani, Konec };
+enum class ResultsChoice { Report, NewInput, End };
 
-constexpr MenuItem<VolbaVysledku> kMenuVysledku[] = {
-    {"Protokol"_cp, "..."_cp, false, "Menu Zobrazit - Export"_cp, VolbaVysledku::Protokol},
-    {"Nové zadání"_cp, "..."_cp, true, {}, VolbaVysledku::NoveZadani},
-    {texts::kKonec, {}, false, "Menu Zobrazit - Konec"_cp, VolbaVysledku::Konec},
+constexpr MenuItem<ResultsChoice> kResultsMenu[] = {
+    {.text = "Protokol"_cp,
+     .tail = "..."_cp,
+     .emptyLineAfter = false,
+     .log = "Menu Zobrazit - Export"_cp,
+     .action = ResultsChoice::Report},
+    {.text = "Nové zadání"_cp,
+     .tail = "..."_cp,
+     .emptyLineAfter = true,
+     .log = {},
+     .action = ResultsChoice::NewInput},
+    {.text = texts::kEndItem,
+     .tail = {},
+     .emptyLineAfter = false,
+     .log = "Menu Zobrazit - Konec"_cp,
+     .action = ResultsChoice::End},
 };
 
-constexpr MenuPrompt kVolbaVysledku{true, true, "Menu Zobrazit - Špatná volba"_cp};
+constexpr MenuPrompt kResultsPrompt{
+    .colon = true, .emptyLineAfter = true, .wrongLog = "Menu Zobrazit - Špatná volba"_cp};
 
 // The verdict of the record, with its two colours.
 void setVerdict(Projekt& p) {
@@ -98,7 +157,7 @@ void setVerdict(Projekt& p) {
 // Draws the screen and reads the menu choice. The shown volume and height are
 // rounded in place where they are shown, and the verdict is decided before it
 // is printed: both stay in the record.
-std::optional<VolbaVysledku> draw(App& app) {
+std::optional<ResultsChoice> draw(App& app) {
   Console& con = app.con;
   Projekt& p = app.projekt;
   app.log.line("Procedura - Zobrazit vypočtené a zadané hodnoty"_cp);
@@ -107,23 +166,23 @@ std::optional<VolbaVysledku> draw(App& app) {
 
   line(app, "Vypočtené a zadané hodnoty"_cp);
   line(app);
-  drawMenu<VolbaVysledku>(app, kMenuVysledku);
+  drawMenu<ResultsChoice>(app, kResultsMenu);
   emptyLines(app, 3);
 
   // Each underline covers its heading and the colon.
-  constexpr std::string_view kZadane = "Zadané veličiny"_cp;
-  constexpr std::string_view kVypoctene = "Vypočtené veličiny"_cp;
-  print(app, kZadane);
+  constexpr std::string_view kInputsHeading = "Zadané veličiny"_cp;
+  constexpr std::string_view kResultsHeading = "Vypočtené veličiny"_cp;
+  print(app, kInputsHeading);
   line(app, ":"_cp);
   con.moveCursor(13, kRightColumn);
-  print(app, kVypoctene);
+  print(app, kResultsHeading);
   line(app, ":"_cp);
-  repeat(app, "-"_cp, kZadane.size() + 1);
+  repeat(app, "-"_cp, kInputsHeading.size() + 1);
   con.moveCursor(14, kRightColumn);
-  repeat(app, "-"_cp, kVypoctene.size() + 1);
+  repeat(app, "-"_cp, kResultsHeading.size() + 1);
   line(app);
 
-  zaokrouhlit(app, p.objemCloveka);
+  roundInPlace(app, p.objemCloveka);
   for (const ValueLine& v : kValues) show(app, v);
   line(app);
 
@@ -137,7 +196,7 @@ std::optional<VolbaVysledku> draw(App& app) {
   for (const ValueLine& v : kForces) show(app, v);
 
   con.moveCursor(11, std::nullopt);
-  return readMenuChoice<VolbaVysledku>(app, kMenuVysledku, kVolbaVysledku);
+  return readMenuChoice<ResultsChoice>(app, kResultsMenu, kResultsPrompt);
 }
 
 }  // namespace
@@ -147,12 +206,12 @@ void ZobrazitHodnoty(App& app) {
     const auto choice = draw(app);
     if (!choice) continue;
     switch (*choice) {
-      case VolbaVysledku::Protokol:
+      case ResultsChoice::Report:
         Protokol(app);
         break;
-      case VolbaVysledku::NoveZadani:
+      case ResultsChoice::NewInput:
         return;
-      case VolbaVysledku::Konec:
+      case ResultsChoice::End:
         Konec(app);
     }
   }

@@ -20,7 +20,7 @@ constexpr int kCfgChannel = 101;
 
 using Procedure = void (*)(App&);
 
-void noveZadani(App& app) {
+void newInput(App& app) {
   HmotnostCloveka(app);
   GravitacniZrychleni(app);
   HustotaKapaliny(app);
@@ -30,20 +30,33 @@ void noveZadani(App& app) {
   ZobrazitHodnoty(app);
 }
 
-void otevritProjekt(App& app) {
+void openProject(App& app) {
   NacistZeSouboru(app);
   Vypocet(app);
   ZobrazitHodnoty(app);
 }
 
-constexpr MenuItem<Procedure> kHlavniMenu[] = {
-    {texts::kNovyProjekt, "..."_cp, false, "Menu nový projekt - Nové zadání"_cp, noveZadani},
-    {texts::kOtevritProjekt, "..."_cp, true, {}, otevritProjekt},
-    {texts::kOAplikaci, {}, true, {}, About},
-    {texts::kKonec, {}, true, "Menu nový projekt - Konec aplikace"_cp, Konec},
+constexpr MenuItem<Procedure> kMainMenu[] = {
+    {.text = texts::kNewProject,
+     .tail = "..."_cp,
+     .emptyLineAfter = false,
+     .log = "Menu nový projekt - Nové zadání"_cp,
+     .action = newInput},
+    {.text = texts::kOpenProject,
+     .tail = "..."_cp,
+     .emptyLineAfter = true,
+     .log = {},
+     .action = openProject},
+    {.text = texts::kAboutTitle, .tail = {}, .emptyLineAfter = true, .log = {}, .action = About},
+    {.text = texts::kEndItem,
+     .tail = {},
+     .emptyLineAfter = true,
+     .log = "Menu nový projekt - Konec aplikace"_cp,
+     .action = Konec},
 };
 
-constexpr MenuPrompt kHlavniVolba{false, false, "Menu nový projekt - Špatná volba"_cp};
+constexpr MenuPrompt kMainPrompt{
+    .colon = false, .emptyLineAfter = false, .wrongLog = "Menu nový projekt - Špatná volba"_cp};
 
 }  // namespace
 
@@ -72,33 +85,33 @@ void startUp(App& app) {
       con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input, FileKind::Configuration));
   for (std::string& field : cfg.radkyCfg) static_cast<void>(con.readTextField(kCfgChannel, field));
   if (cfg.damaged()) {
-    line(app, texts::kCfgPoskozen);
-    con.printText(kConsole, texts::kReinstalace);
+    line(app, texts::kCfgDamaged);
+    con.printText(kConsole, texts::kReinstall);
     line(app, "!"_cp);
     con.endProgram(con.screenText(), EndReason::Failure);
   }
   static_cast<void>(con.closeFile(kCfgChannel));
 
   p.cestaTmp = cfg.cestaTmp();
-  p.nazevSouboru = p.cestaTmp + std::string("plovenka.log"_cp);
+  p.nazevSouboru = runLogPath(p.cestaTmp);
   app.log.open(p.nazevSouboru);
   p.zaloha = cfg.zaloha();
   p.mazatLog = cfg.mazatLog();
 
   app.log.line("* * * Start aplikace * * * "_cp);
-  app.log.line("Aplikace "_cp, texts::kProdukt, " verze "_cp, texts::kVerze);
+  app.log.line("Aplikace "_cp, texts::kProductName, " verze "_cp, texts::kVersion);
   app.log.line("Datum spuštění: "_cp, con.dateText(), " / Čas spuštění: "_cp, con.timeText());
 }
 
 void MenuNovyProjekt(App& app) {
   for (;;) {
     Nulovani(app);
-    app.log.line(texts::kNovyProjekt);
+    app.log.line(texts::kNewProject);
     Tapeta(app);
     app.log.line("Začátek - Menu nový projekt"_cp);
-    line(app, texts::kNovyProjekt);
+    line(app, texts::kNewProject);
     line(app);
-    if (const auto procedure = chooseFrom<Procedure>(app, kHlavniMenu, kHlavniVolba)) {
+    if (const auto procedure = chooseFrom<Procedure>(app, kMainMenu, kMainPrompt)) {
       (*procedure)(app);
     }
   }

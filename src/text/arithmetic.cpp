@@ -34,9 +34,4 @@ std::int16_t roundToInt16(long double value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-long double divide(long double a, long double b) {
-  if (b == 0) throw Failure{FailureCode::DivisionByZero};
-  return a / b;
-}
-
 }  // namespace plovenka

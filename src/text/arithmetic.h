@@ -15,9 +15,6 @@ float toSingle(long double value);
 // -32768..32767.
 std::int16_t roundToInt16(long double value);
 
-// a / b; throws Failure{FailureCode::DivisionByZero} when b is zero.
-long double divide(long double a, long double b);
-
 // The power function with exponent 2, as the calculations use it.
 inline long double square(long double x) {
   return x * x;

@@ -47,7 +47,7 @@ TEST(Zaokrouhleni, EntryToReturn) {
     SCOPED_TRACE(k.entry);
     CalcRun c;
     float field = k.entry;
-    zaokrouhlit(c.app, field);
+    roundInPlace(c.app, field);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(field), std::bit_cast<std::uint32_t>(k.result));
     const auto log = c.log();
     EXPECT_EQ(log.size(), k.lines);
@@ -56,7 +56,7 @@ TEST(Zaokrouhleni, EntryToReturn) {
     }
     // A rounded value stays as it is when rounded again.
     const float once = field;
-    zaokrouhlit(c.app, field);
+    roundInPlace(c.app, field);
     EXPECT_EQ(field, once);
     EXPECT_TRUE(c.codes.empty());
   }

@@ -26,26 +26,27 @@ Lines newProjectPass(const Lines& log) {
   return Lines(from, to);
 }
 
-const Lines kUlozit = {"Procedura - Uložit do souboru"};
+const Lines kSaveStart = {"Procedura - Uložit do souboru"};
 
-const Lines kGravitaceZacatek = Lines{"Procedura - Gravitační zrychlení"} + kTapeta;
-const Lines kHustotaZacatek =
+const Lines kGravityStart = Lines{"Procedura - Gravitační zrychlení"} + kTapeta;
+const Lines kDensityStart =
     Lines{"Procedura - hustotakapaliny"} + kTapeta + Lines{"Začátek - Nastavení hustoty kapaliny"};
-const Lines kMenuObjemZacatek =
+const Lines kVolumeMenuStart =
     Lines{"Procedura - Menu objem"} + kTapeta + Lines{"Začátek - Menu objem člověka"};
 
 // Typed values of the twenty measurements, in the order asked.
-constexpr const char* kRozmery[] = {"20", "15", "25", "12",  "10", "60", "35", "22", "10", "6",
-                                    "65", "18", "9",  "2.5", "18", "9",  "90", "26", "-4", "0"};
+constexpr const char* kTypedMeasurements[] = {"20", "15", "25", "12", "10", "60", "35",
+                                              "22", "10", "6",  "65", "18", "9",  "2.5",
+                                              "18", "9",  "90", "26", "-4", "0"};
 
 TEST(StepsRun, MeasurementsWithWrongChoicesAndOwnValues) {
   std::string keys = "s1<Enter>70.5<Snap><Enter>";
   keys += "x<Enter><Enter>6<Enter>9.7<Snap><Enter>";  // gravity: two wrong choices, then own
   keys += "01<Enter>5<Enter>1010.5<Snap><Enter>";     // density: a wrong choice, then own
   keys += "9<Enter>1<Snap><Enter>";                   // volume: a wrong choice, then measurements
-  for (std::size_t i = 0; i < std::size(kRozmery); ++i) {
-    keys += kRozmery[i];
-    if (i + 1 == std::size(kRozmery)) keys += "<Snap>";
+  for (std::size_t i = 0; i < std::size(kTypedMeasurements); ++i) {
+    keys += kTypedMeasurements[i];
+    if (i + 1 == std::size(kTypedMeasurements)) keys += "<Snap>";
     keys += "<Enter>";
   }
   keys += "n<Enter>2<Enter>4<Enter>k";  // no save, results, back to the main menu, end
@@ -59,41 +60,41 @@ TEST(StepsRun, MeasurementsWithWrongChoicesAndOwnValues) {
   expectScreen(run.snaps()[3], "steps_volume_menu");
   expectScreen(run.snaps()[4], "steps_measurements_scrolled");
 
-  const std::string kObjem = "Nastavení objemu člověka - ";
+  const std::string kVol = "Nastavení objemu člověka - ";
   expectLines(
       newProjectPass(run.log()),
       Lines{"Menu nový projekt - Nové zadání", "Procedura - Hmotnost člověka"} + kTapeta +
-          Lines{"Nastavení hmotnosti = 70.5 "} + kGravitaceZacatek +
+          Lines{"Nastavení hmotnosti = 70.5 "} + kGravityStart +
           Lines{"Nastavení gravitačního zrychlení - Špatná volba"} + kTapeta +
           Lines{"Nastavení gravitačního zrychlení - Špatná volba"} + kTapeta +
-          Lines{"Nastavení gravitačního zrychlení - Vlastní:  9.7 "} + kHustotaZacatek +
-          Lines{"Nastavení hustoty vody - Špatná volba"} + kHustotaZacatek +
-          Lines{"Nastavení hustoty vody - Vlastní:  1010.5 "} + kMenuObjemZacatek +
-          Lines{"Menu objem člověka - Špatná volba"} + kMenuObjemZacatek +
+          Lines{"Nastavení gravitačního zrychlení - Vlastní:  9.7 "} + kDensityStart +
+          Lines{"Nastavení hustoty vody - Špatná volba"} + kDensityStart +
+          Lines{"Nastavení hustoty vody - Vlastní:  1010.5 "} + kVolumeMenuStart +
+          Lines{"Menu objem člověka - Špatná volba"} + kVolumeMenuStart +
           Lines{"Procedura - Zadání hodnot objemu lidského těla"} + kTapeta +
           Lines{
-              kObjem + "Délka hlavy = 20 ",       kObjem + "Délka hlavy - dělení 100 = .2 ",
-              kObjem + "Šířka hlavy = 15 ",       kObjem + "Šířka hlavy - dělení 100= .15 ",
-              kObjem + "Výška hlavy = 25 ",       kObjem + "Výška hlavy - dělení 100 = .25 ",
-              kObjem + "Průměr krku = 12 ",       kObjem + "Průměr krku - dělení 100 = .12 ",
-              kObjem + "Výška krku = 10 ",        kObjem + "Výška krku  - dělení 100= .1 ",
-              kObjem + "Výška těla = 60 ",        kObjem + "Výška těla - dělení 100= .6 ",
-              kObjem + "Šířka těla = 35 ",        kObjem + "Šířka těla - dělení 100 = .35 ",
-              kObjem + "Hloubka těla = 22 ",      kObjem + "Hloubka těla - dělení 100 = .22 ",
-              kObjem + "Průměr ruky - Max = 10 ", kObjem + "Průměr ruky - Max - dělení 100 = .1 ",
-              kObjem + "Průměr ruky - Min = 6 ",  kObjem + "Průměr ruky - Min - dělení 100= .06 ",
-              kObjem + "Délka ruky  = 65 ",       kObjem + "Délka ruky - dělení 100 = .65 ",
-              kObjem + "Délka dlaně  = 18 ",      kObjem + "Délka dlaně - dělení 100 = .18 ",
-              kObjem + "Šířka dlaně  = 9 ",       kObjem + "Šířka dlaně - dělení 100 = .09 ",
-              kObjem + "Výška dlaně  = 2.5 ",     kObjem + "Výška dlaně - dělení 100  = .025 ",
-              kObjem + "Průměr nohy - Max = 18 ", kObjem + "Průměr nohy - Max - dělení 100 = .18 ",
-              kObjem + "Průměr nohy - Min = 9 ",  kObjem + "Průměr nohy - Min - dělení 100 = .09 ",
-              kObjem + "Délka nohy = 90 ",        kObjem + "Délka nohy - dělení 100 = .9 ",
-              kObjem + "Délka chodidla = 26 ",    kObjem + "Délka chodidla - dělení 100 = .26 ",
-              kObjem + "Šířka chodidla =-4 ",     kObjem + "Šířka chodidla - dělení 100=-.04 ",
-              kObjem + "Výška chodidla = 0 ",     kObjem + "Výška chodidla - dělení 100= 0 ",
+              kVol + "Délka hlavy = 20 ",       kVol + "Délka hlavy - dělení 100 = .2 ",
+              kVol + "Šířka hlavy = 15 ",       kVol + "Šířka hlavy - dělení 100= .15 ",
+              kVol + "Výška hlavy = 25 ",       kVol + "Výška hlavy - dělení 100 = .25 ",
+              kVol + "Průměr krku = 12 ",       kVol + "Průměr krku - dělení 100 = .12 ",
+              kVol + "Výška krku = 10 ",        kVol + "Výška krku  - dělení 100= .1 ",
+              kVol + "Výška těla = 60 ",        kVol + "Výška těla - dělení 100= .6 ",
+              kVol + "Šířka těla = 35 ",        kVol + "Šířka těla - dělení 100 = .35 ",
+              kVol + "Hloubka těla = 22 ",      kVol + "Hloubka těla - dělení 100 = .22 ",
+              kVol + "Průměr ruky - Max = 10 ", kVol + "Průměr ruky - Max - dělení 100 = .1 ",
+              kVol + "Průměr ruky - Min = 6 ",  kVol + "Průměr ruky - Min - dělení 100= .06 ",
+              kVol + "Délka ruky  = 65 ",       kVol + "Délka ruky - dělení 100 = .65 ",
+              kVol + "Délka dlaně  = 18 ",      kVol + "Délka dlaně - dělení 100 = .18 ",
+              kVol + "Šířka dlaně  = 9 ",       kVol + "Šířka dlaně - dělení 100 = .09 ",
+              kVol + "Výška dlaně  = 2.5 ",     kVol + "Výška dlaně - dělení 100  = .025 ",
+              kVol + "Průměr nohy - Max = 18 ", kVol + "Průměr nohy - Max - dělení 100 = .18 ",
+              kVol + "Průměr nohy - Min = 9 ",  kVol + "Průměr nohy - Min - dělení 100 = .09 ",
+              kVol + "Délka nohy = 90 ",        kVol + "Délka nohy - dělení 100 = .9 ",
+              kVol + "Délka chodidla = 26 ",    kVol + "Délka chodidla - dělení 100 = .26 ",
+              kVol + "Šířka chodidla =-4 ",     kVol + "Šířka chodidla - dělení 100=-.04 ",
+              kVol + "Výška chodidla = 0 ",     kVol + "Výška chodidla - dělení 100= 0 ",
           } +
-          kUlozit);
+          kSaveStart);
 }
 
 TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
@@ -109,13 +110,13 @@ TEST(StepsRun, DirectVolumeWithWrongChoicesAndPresets) {
   expectScreen(run.snaps()[0], "steps_direct_volume");
   expectLines(newProjectPass(run.log()),
               Lines{"Menu nový projekt - Nové zadání", "Procedura - Hmotnost člověka"} + kTapeta +
-                  Lines{"Nastavení hmotnosti = 80 "} + kGravitaceZacatek +
+                  Lines{"Nastavení hmotnosti = 80 "} + kGravityStart +
                   Lines{"Nastavení gravitačního zrychlení - Špatná volba"} + kTapeta +
-                  Lines{"Nastavení gravitačního zrychlení = 9.80665"} + kHustotaZacatek +
-                  Lines{"Nastavení hustoty vody - Špatná volba"} + kHustotaZacatek +
-                  Lines{"Nastavení hustoty vody - 1105,34"} + kMenuObjemZacatek +
-                  Lines{"Menu objem člověka - Špatná volba"} + kMenuObjemZacatek +
-                  Lines{"Menu objem člověka - Vlastní objem"} + kUlozit);
+                  Lines{"Nastavení gravitačního zrychlení = 9.80665"} + kDensityStart +
+                  Lines{"Nastavení hustoty vody - Špatná volba"} + kDensityStart +
+                  Lines{"Nastavení hustoty vody - 1105,34"} + kVolumeMenuStart +
+                  Lines{"Menu objem člověka - Špatná volba"} + kVolumeMenuStart +
+                  Lines{"Menu objem člověka - Vlastní objem"} + kSaveStart);
 }
 
 // Konec in a step menu ends the program at once; what the earlier steps

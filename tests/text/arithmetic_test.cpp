@@ -86,12 +86,5 @@ TEST(RoundToInt16, OutsideTheRangeFailsWithCode6) {
   }
 }
 
-TEST(Divide, QuotientOrCode11ForAZeroDivisor) {
-  EXPECT_EQ(divide(15, 2), 7.5L);
-  EXPECT_EQ(divide(-1, 4), -0.25L);
-  EXPECT_EQ(failureCode([] { divide(1, 0); }), 11);
-  EXPECT_EQ(failureCode([] { divide(0, -0.0L); }), 11);
-}
-
 }  // namespace
 }  // namespace plovenka
