@@ -618,7 +618,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       }
       if (ch == KEY_MOUSE) {
         // Curses took the start of a mouse report; the rest is still to come.
-        (void)keyAfterEscape(s.mouseIntro);
+        (void)keyAfterEscape(ctl::kEscape, s.mouseIntro);
         continue;
       }
       const auto it = s.keys.find(static_cast<int>(ch));
@@ -631,8 +631,9 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
         stopForShell();
         continue;
       }
+      const auto got = static_cast<char32_t>(ch);
       std::optional<Key> key =
-          ch == ctl::kEscape ? keyAfterEscape({}) : term::keyForChar(static_cast<char32_t>(ch));
+          term::startsEscape(got) ? keyAfterEscape(got) : term::keyForChar(got);
       if (!key) continue;
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
@@ -658,11 +659,12 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
 
 // Esc alone, Alt with a character, or an escape sequence that the terminal
 // description lacks (curses has already tried the ones it knows and handed
-// the bytes back); `taken` is what curses took of it already, after the ESC.
-std::optional<Key> CursesTerminal::keyAfterEscape(std::string_view taken) {
-  term::EscapeReader reader;
+// the bytes back), or what a C1 control introduces (`start`); `taken` is what
+// curses took of it already, after the ESC.
+std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_view taken) {
+  term::EscapeReader reader(start);
   for (char c : taken) reader.feed(static_cast<unsigned char>(c));
-  for (;;) {
+  while (!reader.ended()) {
     wint_t c = 0;
     int rc = wget_wch(stdscr, &c);
     if (rc == ERR && !reader.atOnce()) {
@@ -689,6 +691,7 @@ std::optional<Key> CursesTerminal::keyAfterEscape(std::string_view taken) {
         return reader.key();
     }
   }
+  return reader.key();
 }
 
 // Ctrl+Z: the terminal goes back to the shell as at the end, and the program

@@ -62,7 +62,7 @@ class CursesTerminal final : public Terminal {
   void draw(const Screen& screen);
   void drawNotice();
   void redrawAfterResize();
-  std::optional<Key> keyAfterEscape(std::string_view taken);
+  std::optional<Key> keyAfterEscape(char32_t start, std::string_view taken = {});
   void stopForShell();
   void takeBack();
 

@@ -274,8 +274,8 @@ std::optional<Key> Win32Terminal::keyOfEvent(const void* record) {
   if (!key.bKeyDown) return std::nullopt;
   const term::ConsoleKeyEvent typed{key.wVirtualKeyCode, key.dwControlKeyState,
                                     static_cast<char32_t>(key.uChar.UnicodeChar)};
-  std::optional<Key> result =
-      term::startsEscapeSequence(typed) ? keyAfterEscape() : term::keyForConsoleEvent(typed);
+  std::optional<Key> result = term::startsEscapeSequence(typed) ? keyAfterEscape(typed.ch)
+                                                                : term::keyForConsoleEvent(typed);
   if (!result) return std::nullopt;
   if (result && key.wRepeatCount > 1) {
     for (WORD i = 1; i < key.wRepeatCount; ++i) s.pending.push_back(*result);
@@ -284,11 +284,12 @@ std::optional<Key> Win32Terminal::keyOfEvent(const void* record) {
 }
 
 // Esc alone, or an escape sequence that a console on a Unix terminal passes on
-// as characters (Wine gives Home and End as ESC [ H and ESC [ F so).
-std::optional<Key> Win32Terminal::keyAfterEscape() {
+// as characters (Wine gives Home and End as ESC [ H and ESC [ F so), or what a
+// C1 control (`start`) introduces.
+std::optional<Key> Win32Terminal::keyAfterEscape(char32_t start) {
   State& s = *state_;
-  term::EscapeReader reader;
-  for (;;) {
+  term::EscapeReader reader(start);
+  while (!reader.ended()) {
     // The next character event, coming with the ESC or within the escape delay.
     std::optional<wchar_t> next;
     while (!next) {
@@ -329,6 +330,7 @@ std::optional<Key> Win32Terminal::keyAfterEscape() {
         return reader.key();  // the event stays, to be read as a key of its own
     }
   }
+  return reader.key();
 }
 
 std::optional<Key> Win32Terminal::readKey(bool wait) {

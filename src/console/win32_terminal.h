@@ -56,7 +56,7 @@ class Win32Terminal final : public Terminal {
   void drawNotice();
   bool windowFits();
   std::optional<Key> keyOfEvent(const void* record);
-  std::optional<Key> keyAfterEscape();
+  std::optional<Key> keyAfterEscape(char32_t start);
 
   std::unique_ptr<State> state_;
 };
