@@ -38,7 +38,6 @@ using term::CellColour;
 
 constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everything
 constexpr int kMinCols = Screen::kCols;
-constexpr int kPollIdleMs = 10;
 constexpr int kEscDelayMs = 25;
 constexpr wint_t kSuspendKey = 26;  // Ctrl+Z, which raw mode delivers as a byte
 
@@ -580,9 +579,8 @@ void CursesTerminal::redrawAfterResize() {
   if (s.haveModel) draw(s.model);
 }
 
-std::optional<Key> CursesTerminal::readKey(bool wait) {
+std::optional<Key> CursesTerminal::readKey(KeyWait how) {
   State& s = *state_;
-  HeldSignals held;
   for (;;) {
     if (gInputGone) s.ended = true;
     if (s.ended) return Key::endOfInput();
@@ -599,7 +597,6 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
     }
     if (gBreakPending) {
       gBreakPending = 0;
-      if (wait) flushinp();  // see the header
       return Key::breakKey();
     }
     wint_t ch = 0;
@@ -609,7 +606,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       s.emptyReads = 0;
       if (ch == KEY_RESIZE) {
         redrawAfterResize();
-        if (!wait) return std::nullopt;
+        if (how != KeyWait::Key) return std::nullopt;
         continue;
       }
       if (ch == KEY_SUSPEND && gJobControl) {  // Ctrl+Z where terminfo names it (kspd)
@@ -638,17 +635,21 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
       if (typed && s.notice) continue;  // the user cannot see what it would do
-      if (wait && key->kind == Key::Kind::Break) flushinp();  // see the header
       return key;
     }
     // Nothing in curses' buffer.
     if (errno == EINTR) continue;
-    switch (s.waitForInput(wait ? -1 : kPollIdleMs, held.previous())) {
+    // The signals are held from this look at their flags to the wait, which
+    // lets them in: one that comes in between is not missed.
+    const HeldSignals held;
+    if (gInputGone || gSuspendPending || gContinued || gBreakPending) continue;
+    const int timeoutMs = how == KeyWait::Key ? -1 : how == KeyWait::Moment ? kKeyBurstGapMs : 0;
+    switch (s.waitForInput(timeoutMs, held.previous())) {
       case Input::Ready:
       case Input::Interrupted:
         break;
       case Input::Timeout:
-        if (!wait) return std::nullopt;
+        if (how != KeyWait::Key) return std::nullopt;
         break;
       case Input::Gone:
         s.ended = true;
@@ -662,6 +663,7 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
 // the bytes back), or what a C1 control introduces (`start`); `taken` is what
 // curses took of it already, after the ESC.
 std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_view taken) {
+  const HeldSignals held;  // a signal waits until the sequence is read whole
   term::EscapeReader reader(start);
   for (char c : taken) reader.feed(static_cast<unsigned char>(c));
   while (!reader.ended()) {
@@ -698,6 +700,7 @@ std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_vi
 // stops as the shell's job control expects; once continued it takes the
 // terminal again and draws its screen whole.
 void CursesTerminal::stopForShell() {
+  const HeldSignals held;  // SIGTSTP and SIGCONT wait until let through below
   gSuspendPending = 0;
   flushinp();  // keys typed ahead of the stop are not for the shell
   endwin();
@@ -733,6 +736,10 @@ void CursesTerminal::takeBack() {
   reset_prog_mode();
   s.cursor = -1;
   redrawAfterResize();
+}
+
+void CursesTerminal::discardTypedAhead() {
+  flushinp();
 }
 
 bool CursesTerminal::endRequested() const {
