@@ -153,6 +153,8 @@ std::string Console::readLine() {
         break;
       case LineEditor::Step::Beep:
         beepOwed_ = true;
+        // A paste runs on past the end of the line: the rest goes in bulk.
+        if (editor.full()) terminal_.dropTypedCharacters();
         break;
       case LineEditor::Step::Enter:
         dirty_ = true;

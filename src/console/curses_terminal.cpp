@@ -291,6 +291,9 @@ struct CursesTerminal::State {
   bool suspended = false;
   bool ended = false;
   int emptyReads = 0;
+  // Whether curses' queue of input is known to be empty: curses reads ahead
+  // while it matches a key's sequence, and takes back what is given back.
+  bool queueEmpty = false;
 
   std::array<wchar_t, 256> shown{};  // the character each CP852 byte shows as
   std::unordered_map<int, Key> keys;
@@ -613,6 +616,7 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
         stopForShell();
         continue;
       }
+      s.queueEmpty = false;
       if (ch == KEY_MOUSE) {
         // Curses took the start of a mouse report; the rest is still to come.
         (void)keyAfterEscape(ctl::kEscape, s.mouseIntro);
@@ -629,6 +633,7 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
         continue;
       }
       const auto got = static_cast<char32_t>(ch);
+      if (got < 0x20 || got == 0x7F || term::startsEscape(got)) s.queueEmpty = false;
       std::optional<Key> key =
           term::startsEscape(got) ? keyAfterEscape(got) : term::keyForChar(got);
       if (!key) continue;
@@ -639,6 +644,7 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
     }
     // Nothing in curses' buffer.
     if (errno == EINTR) continue;
+    s.queueEmpty = true;
     // The signals are held from this look at their flags to the wait, which
     // lets them in: one that comes in between is not missed.
     const HeldSignals held;
@@ -680,6 +686,7 @@ std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_vi
     }
     if (rc == KEY_CODE_YES) {
       ungetch(static_cast<int>(c));
+      state_->queueEmpty = false;
       reader.end();
       return reader.key();
     }
@@ -690,6 +697,7 @@ std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_vi
         return reader.key();
       case term::EscapeReader::Step::HandBack:
         unget_wch(static_cast<wchar_t>(c));
+        state_->queueEmpty = false;
         return reader.key();
     }
   }
@@ -740,6 +748,30 @@ void CursesTerminal::takeBack() {
 
 void CursesTerminal::discardTypedAhead() {
   flushinp();
+  state_->queueEmpty = true;
+}
+
+void CursesTerminal::dropTypedCharacters() {
+  State& s = *state_;
+  // What curses has read ahead comes before what waits: then this one is not
+  // for now.
+  if (!s.queueEmpty) return;
+  const bool utf8 = utf8Now();
+  // Read in pieces that curses' queue can take back whole.
+  std::array<char, 64> piece{};
+  for (;;) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) return;
+    const ssize_t n = ::read(STDIN_FILENO, piece.data(), piece.size());
+    if (n <= 0) return;  // the end of input, which the next read finds too
+    const std::string_view got(piece.data(), static_cast<std::size_t>(n));
+    const std::size_t plain = term::plainCharacters(got, utf8);
+    if (plain == got.size()) continue;
+    // The rest is read as usual: given back to curses, last byte first.
+    for (std::size_t i = got.size(); i-- > plain;) ungetch(static_cast<unsigned char>(got[i]));
+    s.queueEmpty = false;
+    return;
+  }
 }
 
 bool CursesTerminal::endRequested() const {

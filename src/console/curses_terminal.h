@@ -43,6 +43,10 @@ class CursesTerminal final : public Terminal {
   // draws the screen whole again and goes on with the same read.
   std::optional<Key> readKey(KeyWait wait) override;
   void discardTypedAhead() override;
+  // Reads what waits on standard input in small pieces and drops their plain
+  // characters; the first byte of another kind and the rest of its piece go
+  // back to curses. Only when curses holds nothing read ahead.
+  void dropTypedCharacters() override;
   void beep() override;
   // While the terminal is handed over, Ctrl+Z stops the program together with
   // the program that has the terminal; resume takes it back.

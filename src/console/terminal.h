@@ -36,6 +36,12 @@ class Terminal {
   // at the line input, which ends the program, they are not for the shell.
   virtual void discardTypedAhead() = 0;
 
+  // Drops the characters typed ahead that the line input would refuse one by
+  // one (its line is full): the plain characters that wait, up to the first
+  // key of another kind (Enter, an editing key, the break key ...), which is
+  // read as usual. Only for speed: a terminal may drop fewer, or none.
+  virtual void dropTypedCharacters() {}
+
   virtual void beep() = 0;
 
   // Hands the terminal back in its normal mode (for a program run meanwhile),

@@ -347,6 +347,23 @@ Key altKey(char32_t ch) {
   return Key::extended(0);
 }
 
+std::size_t plainCharacters(std::string_view bytes, bool utf8) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    if (lead >= 0x20 && lead < 0x7F) {
+      ++pos;
+      continue;
+    }
+    if (!utf8 || lead < 0xC2) break;
+    std::size_t at = pos;
+    const auto cp = cp852::decodeUtf8(bytes, at);
+    if (!cp || *cp < 0xA0) break;
+    pos = at;
+  }
+  return pos;
+}
+
 bool startsEscape(char32_t ch) {
   return ch == ctl::kEscape || (ch >= kFirstC1 && ch <= kLastC1);
 }

@@ -85,6 +85,12 @@ Key altKey(char32_t ch);
 // reads: ESC, or a C1 control (U+0080..U+009F), which no one types.
 bool startsEscape(char32_t ch);
 
+// The length of the run of plain characters that `bytes` begins with: bytes
+// that each type one character (printable ASCII; with `utf8`, also whole
+// UTF-8 sequences of characters from U+00A0 on). A sequence cut off at the
+// end is not counted.
+std::size_t plainCharacters(std::string_view bytes, bool utf8);
+
 // Reads what follows an ESC, one character at a time, and says where it ends:
 // Esc alone, Alt with a character, a key's escape sequence, or a sequence the
 // program does not know (mouse reports, OSC, DCS, APC, PM and SOS strings,

@@ -179,6 +179,33 @@ TEST(TerminalTables, UnknownEscapeSequencesAreDecodedOrDropped) {
   }
 }
 
+TEST(TerminalTables, PlainCharactersRunUpToTheFirstKeyOfAnotherKind) {
+  struct Case {
+    std::string_view bytes;
+    bool utf8;
+    std::size_t want;
+  };
+  const Case cases[] = {
+      {"abc", true, 3},
+      {"ab\rc", true, 2},
+      {"ab\x1b[A", true, 2},
+      {"a\x7f", true, 1},      // Backspace
+      {"a\tb", true, 1},       // Tab is typed, but not in bulk
+      {"\xc5\x99x", true, 3},  // "ř"
+      {"x\xc5", true, 1},      // cut off: the rest comes later
+      {"\xc2\x9b"
+       "A",
+       true, 0},                   // CSI as one character
+      {"\xe2\x82\xacx", true, 4},  // the euro sign: refused like any character
+      {"\xff", true, 0},
+      {"\xc5\x99", false, 0},  // no multi-byte characters in an 8-bit locale
+      {"", true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plainCharacters(c.bytes, c.utf8), c.want) << testing::PrintToString(c.bytes);
+  }
+}
+
 // What follows an ESC (or `start`, a C1 control), as fed to an EscapeReader:
 // kPause where nothing comes in time. The key it gives, and what it leaves to
 // be read as keys of their own.
