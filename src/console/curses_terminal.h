@@ -41,7 +41,7 @@ class CursesTerminal final : public Terminal {
   // Ctrl+Z and SIGTSTP stop the program for the shell's job control, with the
   // terminal given back as at the end; once continued (after any stop) it
   // draws the screen whole again and goes on with the same read.
-  std::optional<Key> readKey(KeyWait wait) override;
+  std::optional<Key> readKey(KeyWait how) override;
   void discardTypedAhead() override;
   // Reads what waits on standard input in small pieces and drops their plain
   // characters; the first byte of another kind and the rest of its piece go

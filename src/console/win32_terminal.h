@@ -35,7 +35,7 @@ class Win32Terminal final : public Terminal {
   // the console's control event) gives the break key; closing the console,
   // logging off and shutting down give Key::EndOfInput for good. A waiting
   // read sleeps until an input event or the control handler wakes it.
-  std::optional<Key> readKey(KeyWait wait) override;
+  std::optional<Key> readKey(KeyWait how) override;
   void discardTypedAhead() override;
   void beep() override;
   void suspend() override;
