@@ -65,6 +65,10 @@ class Console {
   // The next waiting key without echo: "" when none waits, one character, or
   // a zero character and the scan code for an extended key. Never waits.
   std::string pollKey();
+  // The same, waiting until a key comes (never ""): the loop that polls until
+  // a key is pressed, without spending anything while nobody types. The
+  // break key is dropped here too.
+  std::string waitKey();
 
   std::string dateText();  // "MM-DD-YYYY"
   std::string timeText();  // "HH:MM:SS", seconds rounded from hundredths
@@ -118,6 +122,9 @@ class Console {
     return false;
   }
   std::string readLine();
+  std::string nextKey(KeyWait wait);
+  // Sounds the one beep for the refused keys of a burst, if one is owed.
+  void settleBeep();
   [[noreturn]] void breakOut();
   void showIfChanged();
 
@@ -134,6 +141,7 @@ class Console {
   FileRef fileOn(int channel);
   FailurePath failures_;
   bool dirty_ = true;
+  bool beepOwed_ = false;
 };
 
 }  // namespace plovenka
