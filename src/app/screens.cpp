@@ -212,8 +212,7 @@ void StiskKlavesy(App& app) {
   app.log.line("Procedura - Stisk libovolné klávesy"_cp);
   app.log.line("Začátek - Stisk klávesy"_cp);
   line(app, "Stiskněte libovolnou klávesu"_cp);
-  std::string key;
-  while (key.empty()) key = app.con.pollKey();
+  const std::string key = app.con.waitKey();
   app.log.line("Stisk klávesy - ASCII kód:"_cp,
                static_cast<std::int16_t>(static_cast<unsigned char>(key[0])));
   app.log.line("Konec - Stisk klávesy"_cp);

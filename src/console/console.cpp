@@ -137,23 +137,42 @@ std::string Console::readLine() {
   put("? ");
   LineEditor editor(screen_);
   for (;;) {
-    showIfChanged();
-    const auto key = terminal_.readKey(true);
-    if (!key) continue;
-    const LineEditor::Step step = editor.feed(*key);
-    dirty_ = true;
-    switch (step) {
+    // The keys of a paste, or of a burst of typing, are taken one after the
+    // other as they come; once they stop, the screen is shown and one beep
+    // sounds for all that they refused. After a refused key, the burst goes
+    // on while keys come within a moment of each other.
+    std::optional<Key> key = terminal_.readKey(beepOwed_ ? KeyWait::Moment : KeyWait::None);
+    if (!key) {
+      settleBeep();
+      showIfChanged();
+      key = terminal_.readKey(KeyWait::Key);
+      if (!key) continue;
+    }
+    switch (editor.feed(*key)) {
       case LineEditor::Step::Continue:
+        dirty_ = true;
         break;
       case LineEditor::Step::Beep:
-        terminal_.beep();
+        beepOwed_ = true;
+        // A paste runs on past the end of the line: the rest goes in bulk.
+        if (editor.full()) terminal_.dropTypedCharacters();
         break;
       case LineEditor::Step::Enter:
+        dirty_ = true;
         return editor.text();
       case LineEditor::Step::Break:
+        dirty_ = true;
+        // The keys typed after it are not for the shell either.
+        if (key->kind == Key::Kind::Break) terminal_.discardTypedAhead();
         breakOut();
     }
   }
+}
+
+void Console::settleBeep() {
+  if (!beepOwed_) return;
+  beepOwed_ = false;
+  terminal_.beep();
 }
 
 void Console::breakOut() {
@@ -207,13 +226,25 @@ float Console::inputNumber(std::string_view prompt) {
 }
 
 std::string Console::pollKey() {
+  return nextKey(KeyWait::None);
+}
+
+std::string Console::waitKey() {
+  return nextKey(KeyWait::Key);
+}
+
+std::string Console::nextKey(KeyWait wait) {
+  settleBeep();
   showIfChanged();
   for (;;) {
-    const auto key = terminal_.readKey(false);
-    if (!key) return {};
+    const auto key = terminal_.readKey(wait);
+    if (!key) {
+      if (wait == KeyWait::Key) continue;
+      return {};
+    }
     switch (key->kind) {
       case Key::Kind::Break:
-        continue;  // the break key means nothing while polling
+        continue;  // the break key means nothing here
       case Key::Kind::EndOfInput:
         breakOut();
       case Key::Kind::Char:

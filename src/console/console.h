@@ -60,6 +60,10 @@ class Console {
   // The next waiting key without echo: "" when none waits, one character, or
   // a zero character and the scan code for an extended key. Never waits.
   std::string pollKey();
+  // The same, waiting until a key comes (never ""): the loop that polls until
+  // a key is pressed, without spending anything while nobody types. The
+  // break key is dropped here too.
+  std::string waitKey();
 
   std::string dateText();  // "MM-DD-YYYY"
   std::string timeText();  // "HH:MM:SS", seconds rounded from hundredths
@@ -113,6 +117,9 @@ class Console {
     return false;
   }
   std::string readLine();
+  std::string nextKey(KeyWait wait);
+  // Sounds the one beep for the refused keys of a burst, if one is owed.
+  void settleBeep();
   [[noreturn]] void breakOut();
   void showIfChanged();
 
@@ -129,6 +136,7 @@ class Console {
   FileRef fileOn(int channel);
   FailurePath failures_;
   bool dirty_ = true;
+  bool beepOwed_ = false;
 };
 
 }  // namespace plovenka

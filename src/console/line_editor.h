@@ -22,6 +22,11 @@ class LineEditor {
   Step feed(Key key);
 
   const std::string& text() const { return text_; }
+  // Whether a typed character would be refused: the line is full, and the
+  // character would not overwrite one.
+  bool full() const {
+    return text_.size() >= kMaxLength && !(overwrite_ && cursor_ < text_.size());
+  }
 
  private:
   // Screen position of offset `i` of the line, scrolling the screen when the

@@ -89,9 +89,12 @@ void ScriptedTerminal::show(const Screen& screen) {
   shown_ = screen;
 }
 
-std::optional<Key> ScriptedTerminal::readKey(bool wait) {
+std::optional<Key> ScriptedTerminal::readKey(KeyWait wait) {
   for (;;) {
     if (script_.empty()) return Key::endOfInput();
+    // A read that does not wait finds no key at a <Snap>: the program then
+    // shows its screen and waits, and the waiting read takes the shot.
+    if (wait == KeyWait::None && std::holds_alternative<Snap>(script_.front())) return std::nullopt;
     Item item = script_.front();
     script_.pop_front();
     if (std::holds_alternative<Snap>(item)) {
@@ -99,7 +102,7 @@ std::optional<Key> ScriptedTerminal::readKey(bool wait) {
       continue;
     }
     if (std::holds_alternative<Idle>(item)) {
-      if (wait) continue;
+      if (wait == KeyWait::Key) continue;
       return std::nullopt;
     }
     return std::get<Key>(item);

@@ -6,8 +6,9 @@
 // code page 852 lacks arrives as an unmappable key); names in angle brackets
 // are special keys: <Enter> <Esc> <BS> <Tab> <Del> <Ins> <Home> <End> <Left>
 // <Right> <Up> <Down> <PgUp> <PgDn> <C-End> <F1>..<F12> <Break> <lt> (a "<"),
-// <Idle> (one poll that finds no key), and <Snap>, which records the screen
-// as it stands when the program asks for the next key.
+// <Idle> (one read that does not wait and finds no key: a pause in typing),
+// and <Snap>, which records the screen as it stands when the program waits
+// for the next key (a read that does not wait finds no key there).
 
 #include <deque>
 #include <string>
@@ -27,7 +28,9 @@ class ScriptedTerminal : public Terminal {
   void type(std::string_view script);
 
   void show(const Screen& screen) override;
-  std::optional<Key> readKey(bool wait) override;
+  std::optional<Key> readKey(KeyWait wait) override;
+  // The script is typed only as it is read: nothing is ever typed ahead.
+  void discardTypedAhead() override {}
   void beep() override { ++beeps_; }
   void suspend() override { ++suspends_; }
   void resume() override { ++resumes_; }

@@ -201,6 +201,8 @@ constexpr std::string_view kAltDigits = "1234567890-=";  // 120..131
 
 constexpr char32_t kBell = 7;
 constexpr char32_t kStringTerminator = 0x9C;  // ST as one C1 character
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
 
 bool printable(char32_t ch) {
   return ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0);
@@ -345,6 +347,43 @@ Key altKey(char32_t ch) {
   return Key::extended(0);
 }
 
+std::size_t plainCharacters(std::string_view bytes, bool utf8) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    if (lead >= 0x20 && lead < 0x7F) {
+      ++pos;
+      continue;
+    }
+    if (!utf8 || lead < 0xC2) break;
+    std::size_t at = pos;
+    const auto cp = cp852::decodeUtf8(bytes, at);
+    if (!cp || *cp < 0xA0) break;
+    pos = at;
+  }
+  return pos;
+}
+
+bool startsEscape(char32_t ch) {
+  return ch == ctl::kEscape || (ch >= kFirstC1 && ch <= kLastC1);
+}
+
+EscapeReader::EscapeReader(char32_t start) {
+  if (start == ctl::kEscape) return;
+  c1_ = true;
+  // The ESC form of a C1 control is ESC and the control less 0x40.
+  const auto intro = static_cast<char32_t>(start - 0x40);
+  if (intro == '[' || intro == 'O') {
+    intro_ = static_cast<char>(intro);
+    state_ = State::Sequence;
+  } else if (stringIntro(intro)) {
+    intro_ = static_cast<char>(intro);
+    state_ = State::String;
+  } else {
+    finish(std::nullopt, Step::Done);
+  }
+}
+
 EscapeReader::Step EscapeReader::finish(std::optional<Key> key, Step step) {
   key_ = key;
   state_ = State::Ended;
@@ -406,12 +445,14 @@ EscapeReader::Step EscapeReader::feed(char32_t ch) {
 
 void EscapeReader::end() {
   switch (state_) {
+    case State::Ended:
+      return;
     case State::Start:
       key_ = Key::character(ctl::kEscape);
       break;
     case State::Sequence:
       if (body_.empty()) {
-        key_ = altKey(static_cast<char32_t>(intro_));
+        key_ = c1_ ? std::nullopt : std::optional<Key>(altKey(static_cast<char32_t>(intro_)));
       } else {
         key_ = tooLong_ ? std::nullopt : keyForEscape(intro_, body_);
       }

@@ -83,6 +83,16 @@ std::optional<Key> keyForEscape(char intro, std::string_view body);
 // code 0 for any other character.
 Key altKey(char32_t ch);
 
+// Whether a character the terminal delivered starts what an EscapeReader
+// reads: ESC, or a C1 control (U+0080..U+009F), which no one types.
+bool startsEscape(char32_t ch);
+
+// The length of the run of plain characters that `bytes` begins with: bytes
+// that each type one character (printable ASCII; with `utf8`, also whole
+// UTF-8 sequences of characters from U+00A0 on). A sequence cut off at the
+// end is not counted.
+std::size_t plainCharacters(std::string_view bytes, bool utf8);
+
 // Reads what follows an ESC, one character at a time, and says where it ends:
 // Esc alone, Alt with a character, a key's escape sequence, or a sequence the
 // program does not know (mouse reports, OSC, DCS, APC, PM and SOS strings,
@@ -91,6 +101,10 @@ Key altKey(char32_t ch);
 // end(). Only the first character after ESC must have come with the ESC
 // itself, and the one after the introducer (`atOnce`: ESC [ alone is Alt+[);
 // the rest of a sequence may take the escape delay.
+// Started with a C1 control instead, it reads what that control introduces as
+// it reads the ESC form: CSI (U+009B) as ESC [, SS3 as ESC O, OSC, DCS, APC,
+// PM and SOS as their strings; a key's sequence is that key, anything else,
+// the control alone included, is dropped. No C1 control is a key by itself.
 class EscapeReader {
  public:
   enum class Step : std::uint8_t {
@@ -98,12 +112,16 @@ class EscapeReader {
     Done,      // the sequence ended with this character
     HandBack,  // the sequence ended before this character, which is a key of its own
   };
+  // `start` is ESC or a C1 control (see startsEscape).
+  explicit EscapeReader(char32_t start = ctl::kEscape);
   Step feed(char32_t ch);
   void end();
   bool atOnce() const {
-    return state_ == State::Start || state_ == State::StringStart ||
-           (state_ == State::Sequence && body_.empty());
+    return state_ == State::Start ||
+           (!c1_ && (state_ == State::StringStart || (state_ == State::Sequence && body_.empty())));
   }
+  // Whether the sequence has ended: the key (or nothing) is known.
+  bool ended() const { return state_ == State::Ended; }
   // Once ended: the key, or nullopt for a sequence to be dropped.
   std::optional<Key> key() const { return key_; }
 
@@ -120,6 +138,7 @@ class EscapeReader {
   Step finish(std::optional<Key> key, Step step);
 
   State state_ = State::Start;
+  bool c1_ = false;  // started by a C1 control: nothing of it is Alt with a key
   char intro_ = 0;
   std::string body_;
   bool tooLong_ = false;

@@ -130,11 +130,13 @@ TEST_F(ConsoleFixture, EditingAWrappedLineRedrawsItsTail) {
   EXPECT_EQ(con.screen().row(), 3);
 }
 
-TEST_F(ConsoleFixture, LineStopsAt255CharactersWithABeepAndRefusesForeignLetters) {
-  terminal.type(std::string(256, 'z') + "€ř<Enter>");
+TEST_F(ConsoleFixture, LineStopsAt255CharactersWithOneBeepForEachBurstOfRefusedKeys) {
+  // The 256th 'z' and the euro sign come in one burst, "ř" past the limit
+  // after a pause; the keys a burst refuses are dropped with one beep.
+  terminal.type(std::string(300, 'z') + "€<Idle>ř<Idle><Enter>");
   const std::string line = con.inputText({});
   EXPECT_EQ(line, std::string(255, 'z'));
-  EXPECT_EQ(terminal.beeps(), 3);  // the 256th 'z', the euro sign, and "ř" past the limit
+  EXPECT_EQ(terminal.beeps(), 2);
 }
 
 TEST_F(ConsoleFixture, CzechLettersArriveAsCodePage852) {

@@ -14,9 +14,9 @@ namespace plovenka::e2e {
 namespace {
 
 const std::set<std::string> kStepVerbs = {
-    "screen", "wait",    "keys", "resize",   "signal",   "close",  "exit",   "killed",
-    "sane",   "log",     "file", "same",     "missing",  "settle", "opened", "unread",
-    "files",  "stopped", "fg",   "scribble", "children", "unseen"};
+    "screen", "wait",     "keys",     "resize",  "signal", "close",  "exit",   "killed", "sane",
+    "log",    "file",     "same",     "missing", "settle", "opened", "unread", "files",  "stopped",
+    "fg",     "scribble", "children", "unseen",  "paste",  "took",   "beeps",  "idle"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');

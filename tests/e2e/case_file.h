@@ -49,6 +49,14 @@
 //   keys KEYS           type keys, written as in the in-process tests: 4<Enter>
 //   settle              wait until the program has read every key typed, and
 //                       50 ms more (after keys that show nothing)
+//   paste BYTES KEYS    type KEYS over and over, BYTES bytes in all, at once
+//   took MS             the program has read all of the last paste within MS
+//                       of its start
+//   beeps COUNT         so many BEL bytes has the program written since keys
+//                       were last typed (`keys` or `paste`)
+//   idle MS CPU_MS WAKEUPS
+//                       while nobody types for MS, the program spends at most
+//                       CPU_MS of CPU time and wakes at most WAKEUPS times
 //   resize COLSxROWS    change the terminal's size (the program gets SIGWINCH)
 //   signal NAME         send INT, TERM, HUP, KILL ... to the program (the
 //                       real-time signals as RTMIN, RTMIN+N, RTMAX)

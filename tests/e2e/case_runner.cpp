@@ -377,7 +377,57 @@ class CaseRun {
     if (verb == "keys") {
       std::string bytes = keyBytes(arg, kind_);
       if (!windowsProgram().empty()) bytes = wineKeys(bytes);
+      typedAt_ = session_->output().size();
       session_->type(bytes);
+      return true;
+    }
+    if (verb == "paste") {
+      std::size_t size = 0;
+      std::istringstream words(arg);
+      std::string keys;
+      if (!(words >> size >> keys)) throw std::invalid_argument("paste BYTES KEYS");
+      const std::string unit = keyBytes(keys, kind_);
+      std::string bytes;
+      bytes.reserve(size + unit.size());
+      while (bytes.size() < size) bytes += unit;
+      bytes.resize(size);
+      typedAt_ = session_->output().size();
+      pastedAt_ = PtySession::Clock::now();
+      session_->type(bytes);
+      return true;
+    }
+    if (verb == "took") {
+      const milliseconds bound{std::stoi(arg)};
+      const auto left =
+          bound - std::chrono::duration_cast<milliseconds>(PtySession::Clock::now() - pastedAt_);
+      const bool read = session_->waitForKeysRead(std::max(left, milliseconds(0)));
+      const auto took =
+          std::chrono::duration_cast<milliseconds>(PtySession::Clock::now() - pastedAt_);
+      EXPECT_TRUE(read && took <= bound)
+          << "the program took " << took.count() << " ms over the paste, " << session_->unreadKeys()
+          << " bytes still unread";
+      return true;
+    }
+    if (verb == "beeps") {
+      const auto bells = [&] {
+        const std::string& out = session_->output();
+        return std::count(out.begin() + static_cast<std::ptrdiff_t>(typedAt_), out.end(), '\a');
+      };
+      const auto want = std::stoi(arg);
+      session_->waitUntil([&] { return bells() >= want; }, kWaitTimeout);
+      session_->waitUntil([] { return false; }, milliseconds(200));  // and no more come
+      EXPECT_EQ(bells(), want) << "BEL bytes written since the last keys typed";
+      return true;
+    }
+    if (verb == "idle") {
+      long ms = 0, cpuMs = 0, wakeups = 0;
+      std::istringstream words(arg);
+      if (!(words >> ms >> cpuMs >> wakeups)) throw std::invalid_argument("idle MS CPU_MS WAKEUPS");
+      const PtySession::Usage before = session_->usage();
+      session_->waitUntil([] { return false; }, milliseconds(ms));
+      const PtySession::Usage after = session_->usage();
+      EXPECT_LE(after.cpuMs - before.cpuMs, cpuMs) << "CPU time (ms) spent while nobody typed";
+      EXPECT_LE(after.wakeups - before.wakeups, wakeups) << "wake-ups while nobody typed";
       return true;
     }
     if (verb == "resize") {
@@ -557,6 +607,8 @@ class CaseRun {
   std::string value_;
   test::TempDir dir_;
   std::unique_ptr<PtySession> session_;
+  std::size_t typedAt_ = 0;  // the length of the output when keys were last typed
+  PtySession::Clock::time_point pastedAt_ = PtySession::Clock::now();
 };
 
 class EndToEnd : public ::testing::TestWithParam<Run> {};

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "base/cp852.h"
@@ -31,6 +34,11 @@ void writeAll(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) {  // while type() has the terminal in non-blocking mode
+        pollfd out{fd, POLLOUT, 0};
+        ::poll(&out, 1, 10);
+        continue;
+      }
       throw std::runtime_error(std::string("write to the terminal: ") + std::strerror(errno));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -221,13 +229,56 @@ PtySession::~PtySession() {
 }
 
 void PtySession::type(std::string_view bytes) {
-  if (options_.separateInput) {
-    if (inputMaster_ < 0) throw std::runtime_error("standard input is closed");
-    writeAll(inputMaster_, bytes);
-  } else {
-    if (!masterOpen_) throw std::runtime_error("the terminal is closed");
-    writeAll(master_, bytes);
+  const int fd = options_.separateInput ? inputMaster_ : master_;
+  if (options_.separateInput && inputMaster_ < 0)
+    throw std::runtime_error("standard input is closed");
+  if (!options_.separateInput && !masterOpen_) throw std::runtime_error("the terminal is closed");
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty() && running()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      fcntl(fd, F_SETFL, flags);
+      throw std::runtime_error(std::string("write to the terminal: ") + std::strerror(errno));
+    }
+    // The program has not read what came before: read what it wrote, then
+    // look again.
+    const short events = fd == master_ ? POLLOUT | POLLIN : POLLOUT;
+    pollfd fds[2] = {{fd, events, 0}, {master_, POLLIN, 0}};
+    ::poll(fds, fd == master_ || !masterOpen_ ? 1 : 2, 10);
+    drainQuietly();
+    reap();
   }
+  fcntl(fd, F_SETFL, flags);
+}
+
+PtySession::Usage PtySession::usage() const {
+  Usage out;
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the name (which may hold blanks) in parentheses.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return out;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  out.cpuMs = (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:")) out.wakeups = std::stol(line.substr(24));
+  }
+  return out;
 }
 
 void PtySession::reap() {

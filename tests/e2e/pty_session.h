@@ -60,6 +60,8 @@ class PtySession {
 
   using Clock = std::chrono::steady_clock;
 
+  // Types the bytes, reading what the program writes meanwhile (so that a
+  // long paste cannot stall on a program that answers every key).
   void type(std::string_view bytes);
   // Reads what the program writes until `done` holds (checked whenever the
   // output has been quiet for a moment) or the time is up; returns `done()`.
@@ -76,6 +78,14 @@ class PtySession {
   bool stopped() const { return stopped_; }
   // As the shell's fg: the terminal to the program, and SIGCONT.
   void foreground();
+  // What the program has used of the machine so far: its CPU time (user and
+  // system) and how often it went to sleep and woke again (voluntary context
+  // switches of its main thread).
+  struct Usage {
+    long cpuMs = 0;
+    long wakeups = 0;
+  };
+  Usage usage() const;
   // Writes on the terminal as another program would.
   void scribble(std::string_view bytes);
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "console/cp852.h"
+
 // term.h defines a macro for every capability name; it stays in this file.
 #include <curses.h>
 #include <term.h>
@@ -80,6 +82,12 @@ namespace {
 
 // The bytes of one named key.
 std::string namedKey(std::string_view name, const TerminalKind& kind) {
+  if (name.starts_with("U+")) {
+    std::string utf8;
+    cp852::appendUtf8(utf8,
+                      static_cast<char32_t>(std::stoul(std::string(name.substr(2)), nullptr, 16)));
+    return utf8;
+  }
   if (name.size() == 3 && name.substr(0, 2) == "C-" && name[2] >= 'a' && name[2] <= 'z')
     return std::string(1, static_cast<char>(name[2] - 'a' + 1));
   std::string capability;

@@ -23,7 +23,8 @@ const TerminalKind& terminalKind(const std::string& name);
 // Keys written symbolically, as the in-process tests write them: plain text
 // is typed as it stands (UTF-8), <Enter>, <Esc>, <BS>, <Tab>, <lt>, <Del>,
 // <Ins>, <Home>, <End>, <Left>, <Right>, <Up>, <Down>, <PgUp>, <PgDn>,
-// <C-End>, <F1> .. <F12>, and <C-x> for a control character.
+// <C-End>, <F1> .. <F12>, <C-x> for a control character, and <U+9B> for a
+// character by its code point in hexadecimal (in UTF-8).
 std::string keyBytes(std::string_view keys, const TerminalKind& kind);
 
 }  // namespace plovenka::e2e

@@ -39,7 +39,6 @@ using term::CellColour;
 
 constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everything
 constexpr int kMinCols = Screen::kCols;
-constexpr int kPollIdleMs = 10;
 constexpr int kEscDelayMs = 25;
 constexpr wint_t kSuspendKey = 26;  // Ctrl+Z, which raw mode delivers as a byte
 
@@ -296,6 +295,9 @@ struct CursesTerminal::State {
   bool suspended = false;
   bool ended = false;
   int emptyReads = 0;
+  // Whether curses' queue of input is known to be empty: curses reads ahead
+  // while it matches a key's sequence, and takes back what is given back.
+  bool queueEmpty = false;
 
   std::array<wchar_t, 256> shown{};  // the character each CP852 byte shows as
   std::unordered_map<int, Key> keys;
@@ -584,9 +586,8 @@ void CursesTerminal::redrawAfterResize() {
   if (s.haveModel) draw(s.model);
 }
 
-std::optional<Key> CursesTerminal::readKey(bool wait) {
+std::optional<Key> CursesTerminal::readKey(KeyWait how) {
   State& s = *state_;
-  HeldSignals held;
   for (;;) {
     if (gInputGone) s.ended = true;
     if (s.ended) return Key::endOfInput();
@@ -603,7 +604,6 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
     }
     if (gBreakPending) {
       gBreakPending = 0;
-      if (wait) flushinp();  // see the header
       return Key::breakKey();
     }
     wint_t ch = 0;
@@ -613,16 +613,17 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
       s.emptyReads = 0;
       if (ch == KEY_RESIZE) {
         redrawAfterResize();
-        if (!wait) return std::nullopt;
+        if (how != KeyWait::Key) return std::nullopt;
         continue;
       }
       if (ch == KEY_SUSPEND && gJobControl) {  // Ctrl+Z where terminfo names it (kspd)
         stopForShell();
         continue;
       }
+      s.queueEmpty = false;
       if (ch == KEY_MOUSE) {
         // Curses took the start of a mouse report; the rest is still to come.
-        (void)keyAfterEscape(s.mouseIntro);
+        (void)keyAfterEscape(ctl::kEscape, s.mouseIntro);
         continue;
       }
       const auto it = s.keys.find(static_cast<int>(ch));
@@ -635,23 +636,30 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
         stopForShell();
         continue;
       }
+      const auto got = static_cast<char32_t>(ch);
+      if (got < 0x20 || got == 0x7F || term::startsEscape(got)) s.queueEmpty = false;
       std::optional<Key> key =
-          ch == ctl::kEscape ? keyAfterEscape({}) : term::keyForChar(static_cast<char32_t>(ch));
+          term::startsEscape(got) ? keyAfterEscape(got) : term::keyForChar(got);
       if (!key) continue;
       const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
                          key->kind == Key::Kind::Unmappable;
       if (typed && s.notice) continue;  // the user cannot see what it would do
-      if (wait && key->kind == Key::Kind::Break) flushinp();  // see the header
       return key;
     }
     // Nothing in curses' buffer.
     if (errno == EINTR) continue;
-    switch (s.waitForInput(wait ? -1 : kPollIdleMs, held.previous())) {
+    s.queueEmpty = true;
+    // The signals are held from this look at their flags to the wait, which
+    // lets them in: one that comes in between is not missed.
+    const HeldSignals held;
+    if (gInputGone || gSuspendPending || gContinued || gBreakPending) continue;
+    const int timeoutMs = how == KeyWait::Key ? -1 : how == KeyWait::Moment ? kKeyBurstGapMs : 0;
+    switch (s.waitForInput(timeoutMs, held.previous())) {
       case Input::Ready:
       case Input::Interrupted:
         break;
       case Input::Timeout:
-        if (!wait) return std::nullopt;
+        if (how != KeyWait::Key) return std::nullopt;
         break;
       case Input::Gone:
         s.ended = true;
@@ -662,11 +670,13 @@ std::optional<Key> CursesTerminal::readKey(bool wait) {
 
 // Esc alone, Alt with a character, or an escape sequence that the terminal
 // description lacks (curses has already tried the ones it knows and handed
-// the bytes back); `taken` is what curses took of it already, after the ESC.
-std::optional<Key> CursesTerminal::keyAfterEscape(std::string_view taken) {
-  term::EscapeReader reader;
+// the bytes back), or what a C1 control introduces (`start`); `taken` is what
+// curses took of it already, after the ESC.
+std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_view taken) {
+  const HeldSignals held;  // a signal waits until the sequence is read whole
+  term::EscapeReader reader(start);
   for (char c : taken) reader.feed(static_cast<unsigned char>(c));
-  for (;;) {
+  while (!reader.ended()) {
     wint_t c = 0;
     int rc = wget_wch(stdscr, &c);
     if (rc == ERR && !reader.atOnce()) {
@@ -680,6 +690,7 @@ std::optional<Key> CursesTerminal::keyAfterEscape(std::string_view taken) {
     }
     if (rc == KEY_CODE_YES) {
       ungetch(static_cast<int>(c));
+      state_->queueEmpty = false;
       reader.end();
       return reader.key();
     }
@@ -690,15 +701,18 @@ std::optional<Key> CursesTerminal::keyAfterEscape(std::string_view taken) {
         return reader.key();
       case term::EscapeReader::Step::HandBack:
         unget_wch(static_cast<wchar_t>(c));
+        state_->queueEmpty = false;
         return reader.key();
     }
   }
+  return reader.key();
 }
 
 // Ctrl+Z: the terminal goes back to the shell as at the end, and the program
 // stops as the shell's job control expects; once continued it takes the
 // terminal again and draws its screen whole.
 void CursesTerminal::stopForShell() {
+  const HeldSignals held;  // SIGTSTP and SIGCONT wait until let through below
   gSuspendPending = 0;
   flushinp();  // keys typed ahead of the stop are not for the shell
   endwin();
@@ -734,6 +748,34 @@ void CursesTerminal::takeBack() {
   reset_prog_mode();
   s.cursor = -1;
   redrawAfterResize();
+}
+
+void CursesTerminal::discardTypedAhead() {
+  flushinp();
+  state_->queueEmpty = true;
+}
+
+void CursesTerminal::dropTypedCharacters() {
+  State& s = *state_;
+  // What curses has read ahead comes before what waits: then this one is not
+  // for now.
+  if (!s.queueEmpty) return;
+  const bool utf8 = utf8Now();
+  // Read in pieces that curses' queue can take back whole.
+  std::array<char, 64> piece{};
+  for (;;) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) return;
+    const ssize_t n = ::read(STDIN_FILENO, piece.data(), piece.size());
+    if (n <= 0) return;  // the end of input, which the next read finds too
+    const std::string_view got(piece.data(), static_cast<std::size_t>(n));
+    const std::size_t plain = term::plainCharacters(got, utf8);
+    if (plain == got.size()) continue;
+    // The rest is read as usual: given back to curses, last byte first.
+    for (std::size_t i = got.size(); i-- > plain;) ungetch(static_cast<unsigned char>(got[i]));
+    s.queueEmpty = false;
+    return;
+  }
 }
 
 bool CursesTerminal::endRequested() const {

@@ -35,14 +35,18 @@ class CursesTerminal final : public Terminal {
   void show(const Screen& screen) override;
   // Keys as the PC would give them. Ctrl+C and SIGINT give the break key;
   // the end of standard input, SIGTERM and SIGHUP give Key::EndOfInput for good.
-  // A break key given to a waiting read (the line input, which ends the program
-  // on it) discards the keys typed after it, which would otherwise reach the
-  // shell; a polling read drops the break key and keeps them.
-  // With `wait` false it idles about 10 ms before it reports that nothing came.
+  // A waiting read sleeps in pselect until standard input is readable or one
+  // of the signals it reacts to (SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGCONT ...)
+  // arrives.
   // Ctrl+Z and SIGTSTP stop the program for the shell's job control, with the
   // terminal given back as at the end; once continued (after any stop) it
   // draws the screen whole again and goes on with the same read.
-  std::optional<Key> readKey(bool wait) override;
+  std::optional<Key> readKey(KeyWait how) override;
+  void discardTypedAhead() override;
+  // Reads what waits on standard input in small pieces and drops their plain
+  // characters; the first byte of another kind and the rest of its piece go
+  // back to curses. Only when curses holds nothing read ahead.
+  void dropTypedCharacters() override;
   void beep() override;
   // While the terminal is handed over, Ctrl+Z stops the program together with
   // the program that has the terminal; resume takes it back.
@@ -62,7 +66,7 @@ class CursesTerminal final : public Terminal {
   void draw(const Screen& screen);
   void drawNotice();
   void redrawAfterResize();
-  std::optional<Key> keyAfterEscape(std::string_view taken);
+  std::optional<Key> keyAfterEscape(char32_t start, std::string_view taken = {});
   void stopForShell();
   void takeBack();
 

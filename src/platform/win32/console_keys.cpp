@@ -52,7 +52,7 @@ std::optional<Key> keyOfVirtual(std::uint16_t virtualKey, bool ctrl) {
 }  // namespace
 
 bool startsEscapeSequence(const ConsoleKeyEvent& event) {
-  return event.ch == ctl::kEscape && !keyOfVirtual(event.virtualKey, false);
+  return startsEscape(event.ch) && !keyOfVirtual(event.virtualKey, false);
 }
 
 std::optional<Key> keyForConsoleEvent(const ConsoleKeyEvent& event) {

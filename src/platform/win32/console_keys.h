@@ -36,8 +36,9 @@ struct ConsoleKeyEvent {
 std::optional<Key> keyForConsoleEvent(const ConsoleKeyEvent& event);
 
 // Whether the event is the character ESC, which may begin an escape sequence
-// that a console on a Unix terminal passes on as characters: the backend then
-// reads on (keyForConsoleEvent gives Esc for it alone).
+// that a console on a Unix terminal passes on as characters, or a C1 control
+// (CSI, OSC ...), which begins one in its own way: the backend then reads on
+// with an EscapeReader (keyForConsoleEvent gives Esc for ESC alone).
 bool startsEscapeSequence(const ConsoleKeyEvent& event);
 
 }  // namespace plovenka::term

@@ -22,9 +22,6 @@ namespace {
 
 constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everything
 constexpr int kMinCols = Screen::kCols;
-constexpr DWORD kPollIdleMs = 10;
-// A waiting read looks at the console again so often, whatever wakes it.
-constexpr DWORD kWaitSliceMs = 100;
 constexpr DWORD kEscDelayMs = 25;
 // How long the console's close waits for the main path to end the program.
 constexpr DWORD kCloseGraceMs = 4000;
@@ -276,8 +273,8 @@ std::optional<Key> Win32Terminal::keyOfEvent(const void* record) {
   if (!key.bKeyDown) return std::nullopt;
   const term::ConsoleKeyEvent typed{key.wVirtualKeyCode, key.dwControlKeyState,
                                     static_cast<char32_t>(key.uChar.UnicodeChar)};
-  std::optional<Key> result =
-      term::startsEscapeSequence(typed) ? keyAfterEscape() : term::keyForConsoleEvent(typed);
+  std::optional<Key> result = term::startsEscapeSequence(typed) ? keyAfterEscape(typed.ch)
+                                                                : term::keyForConsoleEvent(typed);
   if (!result) return std::nullopt;
   if (result && key.wRepeatCount > 1) {
     for (WORD i = 1; i < key.wRepeatCount; ++i) s.pending.push_back(*result);
@@ -286,11 +283,12 @@ std::optional<Key> Win32Terminal::keyOfEvent(const void* record) {
 }
 
 // Esc alone, or an escape sequence that a console on a Unix terminal passes on
-// as characters (Wine gives Home and End as ESC [ H and ESC [ F so).
-std::optional<Key> Win32Terminal::keyAfterEscape() {
+// as characters (Wine gives Home and End as ESC [ H and ESC [ F so), or what a
+// C1 control (`start`) introduces.
+std::optional<Key> Win32Terminal::keyAfterEscape(char32_t start) {
   State& s = *state_;
-  term::EscapeReader reader;
-  for (;;) {
+  term::EscapeReader reader(start);
+  while (!reader.ended()) {
     // The next character event, coming with the ESC or within the escape delay.
     std::optional<wchar_t> next;
     while (!next) {
@@ -331,21 +329,15 @@ std::optional<Key> Win32Terminal::keyAfterEscape() {
         return reader.key();  // the event stays, to be read as a key of its own
     }
   }
+  return reader.key();
 }
 
-std::optional<Key> Win32Terminal::readKey(bool wait) {
+std::optional<Key> Win32Terminal::readKey(KeyWait how) {
   State& s = *state_;
   for (;;) {
     if (gInputGone) s.ended = true;
     if (s.ended) return Key::endOfInput();
-    if (gBreakPending.exchange(false)) {
-      if (wait) {
-        ::FlushConsoleInputBuffer(s.in);  // see the header
-        s.pending.clear();
-        s.events.clear();
-      }
-      return Key::breakKey();
-    }
+    if (gBreakPending.exchange(false)) return Key::breakKey();
     if (!s.pending.empty()) {
       const Key key = s.pending.front();
       s.pending.pop_front();
@@ -364,12 +356,13 @@ std::optional<Key> Win32Terminal::readKey(bool wait) {
         continue;
       }
       if (count == 0) {
+        if (how == KeyWait::None) return std::nullopt;
+        // Until an input event (a key, a resize) or the control handler's flag.
         const HANDLE handles[2] = {s.in, gWake};
-        const DWORD ready =
-            ::WaitForMultipleObjects(2, handles, FALSE, wait ? kWaitSliceMs : kPollIdleMs);
-        if (ready == WAIT_TIMEOUT && !wait) return std::nullopt;
-        if (ready == WAIT_TIMEOUT || ready == WAIT_OBJECT_0 + 1)
-          continue;  // or a flag of the handler
+        const DWORD ready = ::WaitForMultipleObjects(
+            2, handles, FALSE, how == KeyWait::Key ? INFINITE : DWORD{kKeyBurstGapMs});
+        if (ready == WAIT_TIMEOUT) return std::nullopt;
+        if (ready == WAIT_OBJECT_0 + 1) continue;  // a flag of the handler
         if (ready != WAIT_OBJECT_0) {
           s.ended = true;
           continue;
@@ -385,7 +378,7 @@ std::optional<Key> Win32Terminal::readKey(bool wait) {
     }
     std::optional<Key> key = keyOfEvent(&record);
     if (!key) {
-      if (!wait && s.events.empty()) return std::nullopt;
+      if (how != KeyWait::Key && s.events.empty()) return std::nullopt;
       continue;
     }
     const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
@@ -394,16 +387,16 @@ std::optional<Key> Win32Terminal::readKey(bool wait) {
       s.pending.clear();
       continue;  // the user cannot see what it would do
     }
-    if (key->kind == Key::Kind::Break) {
-      gBreakPending = false;
-      if (wait) {
-        ::FlushConsoleInputBuffer(s.in);
-        s.pending.clear();
-        s.events.clear();
-      }
-    }
+    if (key->kind == Key::Kind::Break) gBreakPending = false;
     return key;
   }
+}
+
+void Win32Terminal::discardTypedAhead() {
+  State& s = *state_;
+  ::FlushConsoleInputBuffer(s.in);
+  s.pending.clear();
+  s.events.clear();
 }
 
 void Win32Terminal::beep() {

@@ -33,10 +33,10 @@ class Win32Terminal final : public Terminal {
   // Keys as the PC would give them: cursor and editing keys by their virtual
   // key codes, characters through Unicode to CP852. Ctrl+C (as a key, or as
   // the console's control event) gives the break key; closing the console,
-  // logging off and shutting down give Key::EndOfInput for good. A break key
-  // given to a waiting read discards the keys typed after it. With `wait`
-  // false it idles about 10 ms before it reports that nothing came.
-  std::optional<Key> readKey(bool wait) override;
+  // logging off and shutting down give Key::EndOfInput for good. A waiting
+  // read sleeps until an input event or the control handler wakes it.
+  std::optional<Key> readKey(KeyWait how) override;
+  void discardTypedAhead() override;
   void beep() override;
   void suspend() override;
   void resume() override;
@@ -56,7 +56,7 @@ class Win32Terminal final : public Terminal {
   void drawNotice();
   bool windowFits();
   std::optional<Key> keyOfEvent(const void* record);
-  std::optional<Key> keyAfterEscape();
+  std::optional<Key> keyAfterEscape(char32_t start);
 
   std::unique_ptr<State> state_;
 };

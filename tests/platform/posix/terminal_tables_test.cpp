@@ -179,13 +179,42 @@ TEST(TerminalTables, UnknownEscapeSequencesAreDecodedOrDropped) {
   }
 }
 
-// What follows an ESC, as fed to an EscapeReader: kPause where nothing comes
-// in time. The key it gives, and what it leaves to be read as keys of their own.
+TEST(TerminalTables, PlainCharactersRunUpToTheFirstKeyOfAnotherKind) {
+  struct Case {
+    std::string_view bytes;
+    bool utf8;
+    std::size_t want;
+  };
+  const Case cases[] = {
+      {"abc", true, 3},
+      {"ab\rc", true, 2},
+      {"ab\x1b[A", true, 2},
+      {"a\x7f", true, 1},      // Backspace
+      {"a\tb", true, 1},       // Tab is typed, but not in bulk
+      {"\xc5\x99x", true, 3},  // "ř"
+      {"x\xc5", true, 1},      // cut off: the rest comes later
+      {"\xc2\x9b"
+       "A",
+       true, 0},                   // CSI as one character
+      {"\xe2\x82\xacx", true, 4},  // the euro sign: refused like any character
+      {"\xff", true, 0},
+      {"\xc5\x99", false, 0},  // no multi-byte characters in an 8-bit locale
+      {"", true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plainCharacters(c.bytes, c.utf8), c.want) << testing::PrintToString(c.bytes);
+  }
+}
+
+// What follows an ESC (or `start`, a C1 control), as fed to an EscapeReader:
+// kPause where nothing comes in time. The key it gives, and what it leaves to
+// be read as keys of their own.
 constexpr char32_t kPause = 0xFFFF;
-std::pair<std::optional<Key>, std::u32string> readEscape(std::u32string_view input) {
-  EscapeReader reader;
+std::pair<std::optional<Key>, std::u32string> readEscape(std::u32string_view input,
+                                                         char32_t start = ctl::kEscape) {
+  EscapeReader reader(start);
   std::size_t at = 0;
-  for (;;) {
+  while (!reader.ended()) {
     if (at == input.size() || input[at] == kPause) {
       reader.end();
       if (at < input.size()) ++at;
@@ -205,7 +234,9 @@ TEST(TerminalTables, WhatFollowsEscIsOneKeyOrDroppedWhole) {
     std::u32string input;
     std::optional<Key> want;
     std::u32string rest;
+    char32_t start = ctl::kEscape;
   };
+  constexpr char32_t kCsi = 0x9B, kOsc = 0x9D, kSs3 = 0x8F, kNel = 0x85, kSt = 0x9C;
   const Case cases[] = {
       // Esc alone; Esc, then a key that came later or is no character.
       {U"", Key::character(ctl::kEscape), U""},
@@ -249,17 +280,39 @@ TEST(TerminalTables, WhatFollowsEscIsOneKeyOrDroppedWhole) {
       {U"[>0;276;0c", std::nullopt, U""},
       {U"[" + manyDigits + U"~x", std::nullopt, U"x"},  // parameters of any length
       {U"[1;" + manyDigits + U"Fx", std::nullopt, U"x"},
-      {U"[1;5\rx", std::nullopt, U"\rx"},  // broken off
+      {U"[1;5\rx", std::nullopt, U"\rx"},                        // broken off
+      {U"\u009B[A", Key::character(ctl::kEscape), U"\u009B[A"},  // ESC, then a C1 control
+      // C1 controls read as their ESC forms, with no Alt key of their own.
+      {U"200~x", std::nullopt, U"x", kCsi},  // bracketed paste start
+      {U"A", Key::extended(scan::kUp), U"", kCsi},
+      {U"1;5Fx", Key::extended(scan::kCtrlEnd), U"x", kCsi},
+      {U"<0;10;10Mab", std::nullopt, U"ab", kCsi},
+      {U"M !!x", std::nullopt, U"x", kCsi},
+      {U"?1;2cx", std::nullopt, U"x", kCsi},
+      {U"\uFFFFx", std::nullopt, U"x", kCsi},  // CSI alone
+      {U"\rx", std::nullopt, U"\rx", kCsi},
+      {U"1;5\rx", std::nullopt, U"\rx", kCsi},
+      {U"P", Key::extended(scan::kF1), U"", kSs3},
+      {U"\uFFFFx", std::nullopt, U"x", kSs3},
+      {U"0;title\ax", std::nullopt, U"x", kOsc},
+      {U"0;title\u009Cx", std::nullopt, U"x", kOsc},
+      {U"0;title\x1b\\x", std::nullopt, U"x", kOsc},
+      {U"0;cut short\uFFFFx", std::nullopt, U"x", kOsc},
+      {U"1$r0m\x1b\\x", std::nullopt, U"x", 0x90},  // DCS
+      {U"app\ax", std::nullopt, U"x", 0x9F},        // APC
+      {U"x", std::nullopt, U"x", kNel},             // a control that begins nothing
+      {U"x", std::nullopt, U"x", kSt},
   };
   for (const Case& c : cases) {
-    const auto [key, rest] = readEscape(c.input);
-    std::string shown;
+    const auto [key, rest] = readEscape(c.input, c.start);
+    std::string shown =
+        c.start == ctl::kEscape ? "ESC " : "C1 control " + std::to_string(c.start) + ": ";
     for (char32_t ch : c.input) {
       shown += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch))
                                        : "<" + std::to_string(static_cast<unsigned>(ch)) + ">";
     }
-    EXPECT_EQ(key, c.want) << "ESC " << shown;
-    EXPECT_TRUE(rest == c.rest) << "ESC " << shown;
+    EXPECT_EQ(key, c.want) << shown;
+    EXPECT_TRUE(rest == c.rest) << shown;
   }
 }
 

@@ -74,8 +74,11 @@ TEST_P(ConsoleKeys, EachEventGivesThePcKey) {
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleKeys, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ConsoleKeys, OnlyTheCharacterEscMayBeginASequence) {
+TEST(ConsoleKeys, OnlyTheCharacterEscOrAC1ControlMayBeginASequence) {
   EXPECT_TRUE(startsEscapeSequence({vk::kEscape, 0, 0x1B}));
+  EXPECT_TRUE(startsEscapeSequence({0, 0, 0x9B}));  // CSI
+  EXPECT_TRUE(startsEscapeSequence({0, 0, 0x9D}));  // OSC
+  EXPECT_FALSE(startsEscapeSequence({0, 0, 0xA0}));
   EXPECT_FALSE(startsEscapeSequence({vk::kEscape, 0, 0}));
   EXPECT_FALSE(startsEscapeSequence({0x41, 0, U'a'}));
   EXPECT_FALSE(startsEscapeSequence({vk::kHome, 0, 0x1B}));
