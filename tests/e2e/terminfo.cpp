@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "console/cp852.h"
+#include "base/cp852.h"
 
 // term.h defines a macro for every capability name; it stays in this file.
 #include <curses.h>
