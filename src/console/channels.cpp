@@ -16,7 +16,6 @@ namespace plovenka {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kLastChannel = 255;
 // How much an input channel reads at a time.
@@ -132,7 +131,7 @@ struct Channels::File {
       }
       data.resize(before + n);
       if (n == 0) atEnd = true;
-      if (const auto stop = data.find(kCtrlZ, before); stop != std::string::npos) {
+      if (const auto stop = data.find(system_files::kCtrlZ, before); stop != std::string::npos) {
         data.resize(stop);
         atEnd = true;
       }

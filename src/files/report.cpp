@@ -375,14 +375,14 @@ void Protokol(App& app) {
                                  FileEncoding::Utf8));
   app.log.line("Začátek - Ukládání do souboru "_cp, p.nazevSouboru);
   for (const StoredPiece& piece : kDocument.pieces) writePiece(app, piece);
-  const bool zapsan = con.closeFile(kChannel);
-  if (!zapsan) app.log.line("Soubor "_cp, p.nazevSouboru, " nebyl zapsán"_cp);
+  const bool written = con.closeFile(kChannel);
+  if (!written) app.log.line("Soubor "_cp, p.nazevSouboru, " nebyl zapsán"_cp);
 
   line(app, std::string("Otevírání protokolu"_cp) + " " + p.nazevSouboru);
   app.log.line("Začátek - Otevírání exportovaného souboru "_cp, p.nazevSouboru);
   // A report that was not written is not shown: the browser would show an
   // older file of that name, or none.
-  if (zapsan) {
+  if (written) {
     // The outcome of the viewer is not examined, and a viewer that cannot be
     // started was reported to the user already.
     static_cast<void>(con.openDocument(p.nazevSouboru));

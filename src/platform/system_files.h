@@ -14,6 +14,14 @@
 
 namespace plovenka::system_files {
 
+// The Ctrl+Z byte that ends the text of a file: input stops at the first one,
+// and an appended file is cut at the first one among its last kCtrlZReach bytes.
+inline constexpr char kCtrlZ = 26;
+inline constexpr int kCtrlZReach = 128;
+// So much of a file's name goes into the name of the temporary file that is
+// written to replace it.
+inline constexpr std::size_t kTempNameStem = 64;
+
 // An open file of the operating system, closed at the end of its life.
 class SystemFile {
  public:

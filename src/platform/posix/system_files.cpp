@@ -18,13 +18,8 @@ namespace plovenka::system_files {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-// How far back from its end an appended file is searched for a Ctrl+Z.
-constexpr off_t kCtrlZReach = 128;
 // Symbolic links followed to the file that an output replaces.
 constexpr int kMostLinks = 40;
-// Of the name, so much goes into the temporary file's name.
-constexpr std::size_t kTempNameStem = 64;
 
 [[noreturn]] void fail(int error, std::string_view path, FileMode mode) {
   throw Failure{failureCodeFor(error, path, mode)};
@@ -139,7 +134,7 @@ void cutAtCtrlZ(int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) fail(errno, path, FileMode::Append);
   if (!S_ISREG(info.st_mode) || info.st_size == 0) return;
-  const off_t start = info.st_size - std::min(info.st_size, kCtrlZReach);
+  const off_t start = info.st_size - std::min(info.st_size, off_t{kCtrlZReach});
   char tail[kCtrlZReach];
   ssize_t n;
   do {

@@ -18,11 +18,6 @@ namespace plovenka::system_files {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-// How far back from its end an appended file is searched for a Ctrl+Z.
-constexpr LONGLONG kCtrlZReach = 128;
-// Of the name, so much goes into the temporary file's name.
-constexpr std::size_t kTempNameStem = 64;
 // Other programs may read and write a file while the program has it open, as
 // with the C library's own open.
 constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -81,7 +76,7 @@ void cutAtCtrlZ(HANDLE h) {
   if (!::GetFileSizeEx(h, &size)) fail();
   if (size.QuadPart == 0) return;
   LARGE_INTEGER start{};
-  start.QuadPart = size.QuadPart - std::min(size.QuadPart, kCtrlZReach);
+  start.QuadPart = size.QuadPart - std::min(size.QuadPart, LONGLONG{kCtrlZReach});
   if (!::SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) fail();
   char tail[kCtrlZReach];
   DWORD n = 0;
