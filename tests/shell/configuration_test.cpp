@@ -82,13 +82,13 @@ const CfgCase kCases[] = {
      .zaloha = 1,
      .mazatLog = 0},
     // Each prefix is exact, with its "=", and in its own line.
-    {.name = "PathWithoutItsEquals",
-     .cfg = "pathtmp\r\nbackup=1\r\ndeltmp=0\r\n",
-     .damaged = true},
+    {.name = "PathWithoutItsEquals", .cfg = "pathtmp\r\nbackup=1\r\ndeltmp=0\r\n", .damaged = true},
     {.name = "PathWithABlankForItsEquals",
      .cfg = "pathtmp standard\r\nbackup=1\r\ndeltmp=0\r\n",
      .damaged = true},
-    {.name = "PathInCapitals", .cfg = "PATHTMP=standard\r\nbackup=1\r\ndeltmp=0\r\n", .damaged = true},
+    {.name = "PathInCapitals",
+     .cfg = "PATHTMP=standard\r\nbackup=1\r\ndeltmp=0\r\n",
+     .damaged = true},
     {.name = "BackupWithoutItsEquals",
      .cfg = "pathtmp=standard\r\nbackup\r\ndeltmp=0\r\n",
      .damaged = true},
@@ -107,8 +107,9 @@ const CfgCase kCases[] = {
     {.name = "FieldsInTheWrongOrder",
      .cfg = "backup=1\r\npathtmp=standard\r\ndeltmp=0\r\n",
      .damaged = true},
-    {.name = "TwoFieldsInALineShiftTheRest",
-     .cfg = "pathtmp=standard,backup=1\r\ndeltmp=0\r\nbackup=1\r\n",
+    // A comma ends a field: what follows it in the line is the next one.
+    {.name = "AFieldAfterACommaIsTheNextOne",
+     .cfg = "pathtmp=standard,deltmp=0\r\nbackup=1\r\ndeltmp=0\r\n",
      .damaged = true},
 };
 
