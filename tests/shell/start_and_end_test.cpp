@@ -1,13 +1,13 @@
 // Whole-program runs of start-up, the fixed screens and the normal end.
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <system_error>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <string_view>
-#include <system_error>
 
 #include "support/platform.h"
 #include "support/program_run.h"
@@ -69,6 +69,86 @@ TEST(StartAndEnd, AboutScreenThenWrongChoiceThenEnd) {
                                    "Menu nový projekt - Konec aplikace", "Procedura - Konec"} +
           kTapeta + keyWait('y') + kEndBanner);
 }
+
+// The normal end with deltmp=1 deletes the run log of this run, in the
+// working directory or in the pathtmp= one, and nothing else: a log of the
+// same name in the other place stays. With deltmp=0 the log stays, whole.
+struct LogDeletion {
+  const char* name;
+  std::string_view cfg;
+  const char* log;    // where this run's log goes
+  const char* other;  // a log of an earlier run elsewhere
+  bool deleted;
+};
+
+void PrintTo(const LogDeletion& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NormalEnd : public ::testing::TestWithParam<LogDeletion> {};
+
+// Every file under the working directory, by its path there.
+std::vector<std::string> filesHere() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    if (entry.is_regular_file())
+      names.push_back(entry.path().lexically_relative(".").generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_P(NormalEnd, DeletesTheRunLogOnlyWhenConfigured) {
+  const LogDeletion& c = GetParam();
+  ProgramRun run("x4<Enter>k", c.cfg);
+  constexpr std::string_view kOther = "an earlier run\r\n";
+  writeFile(c.other, kOther);
+  std::filesystem::create_directories("logs");
+  EXPECT_EQ(run.run(), "");
+  EXPECT_TRUE(run.terminal.finished());
+
+  std::vector<std::string> expected = {c.other, "plovenka.cfg"};
+  if (!c.deleted) expected.emplace_back(c.log);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesHere(), expected);
+  EXPECT_EQ(readFile(c.other), kOther);
+  if (!c.deleted) {
+    const auto log = linesOf(readFile(c.log));
+    ASSERT_GE(log.size(), kEndBanner.size());
+    expectLines(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(kEndBanner.size()),
+                                         log.end()),
+                kEndBanner);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deltmp, NormalEnd,
+    ::testing::Values(LogDeletion{.name = "InTheWorkingDirectory",
+                                  .cfg = "pathtmp=standard\r\nbackup=1\r\ndeltmp=1\r\n",
+                                  .log = "plovenka.log",
+                                  .other = "logs/plovenka.log",
+                                  .deleted = true},
+                      LogDeletion{.name = "KeptInTheWorkingDirectory",
+                                  .cfg = "pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n",
+                                  .log = "plovenka.log",
+                                  .other = "logs/plovenka.log",
+                                  .deleted = false},
+                      LogDeletion{.name = "InThePathtmpDirectory",
+                                  .cfg = "pathtmp=logs\r\nbackup=1\r\ndeltmp=1\r\n",
+                                  .log = "logs/plovenka.log",
+                                  .other = "plovenka.log",
+                                  .deleted = true},
+                      LogDeletion{.name = "KeptInThePathtmpDirectory",
+                                  .cfg = "pathtmp=logs\\\r\nbackup=1\r\ndeltmp=0\r\n",
+                                  .log = "logs/plovenka.log",
+                                  .other = "plovenka.log",
+                                  .deleted = false},
+                      LogDeletion{.name = "OnlyForOneExactly",
+                                  .cfg = "pathtmp=logs\r\nbackup=1\r\ndeltmp=1 0\r\n",
+                                  .log = "logs/plovenka.log",
+                                  .other = "plovenka.log",
+                                  .deleted = false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsNoFileAsksForAnotherName) {
   SKIP_ON_WINDOWS("Windows has no FIFOs or device files to link to");

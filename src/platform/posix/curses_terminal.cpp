@@ -507,6 +507,18 @@ CursesTerminal::~CursesTerminal() {
   // Keys typed ahead, at whatever end, are not for the shell.
   tcflush(STDIN_FILENO, TCIFLUSH);
   delscreen(s.screen);
+  // The run is over. A hang-up or end signal from now on is one the program
+  // has already answered (a shell passes the terminal's hang-up on to its job
+  // a moment after the program read the end of its input), and with the
+  // handlers gone it would kill a program that ends with status 0: it waits,
+  // held, until the exit.
+  sigset_t late;
+  sigemptyset(&late);
+  for (const term::SignalEntry& e : term::signalUses()) {
+    if (e.use == term::SignalUse::Break || e.use == term::SignalUse::End)
+      sigaddset(&late, e.number);
+  }
+  sigprocmask(SIG_BLOCK, &late, nullptr);
   restoreSignals();
   gInstanceExists = false;
 }

@@ -6,9 +6,10 @@
 // PLOVENKA_TEST_FAULT is "ACTION POINT [N]": ACTION is kill, full (ENOSPC) or
 // eio (EIO); POINT is write (the Nth write to a temporary file, before it
 // happens), fsync (before the Nth flush of one), rename (before the Nth rename
-// of one into place) or renamed (just after it). N defaults to 1. Temporary files are those whose
-// name begins with a dot. "nomem newterm" makes the terminal library's start
-// find no memory, as it does under a tight `ulimit -v`.
+// of one into place), renamed (just after it) or dirfsync (before the Nth
+// flush of a directory, which makes a rename last). N defaults to 1. Temporary files are those
+// whose name begins with a dot. "nomem newterm" makes the terminal library's start find no memory,
+// as it does under a tight `ulimit -v`.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -16,12 +17,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
-enum class Point { None, Write, Fsync, Rename, Renamed, Newterm };
+enum class Point { None, Write, Fsync, Rename, Renamed, DirFsync, Newterm };
 
 struct Fault {
   Point point = Point::None;
@@ -46,6 +48,7 @@ Fault& fault() {
     if (strcmp(point, "fsync") == 0) parsed.point = Point::Fsync;
     if (strcmp(point, "rename") == 0) parsed.point = Point::Rename;
     if (strcmp(point, "renamed") == 0) parsed.point = Point::Renamed;
+    if (strcmp(point, "dirfsync") == 0) parsed.point = Point::DirFsync;
     if (strcmp(action, "nomem") == 0 && strcmp(point, "newterm") == 0) {
       parsed.point = Point::Newterm;
     }
@@ -68,6 +71,11 @@ bool isTemporary(int fd) {
   if (n <= 0) return false;
   path[n] = '\0';
   return isTemporary(path);
+}
+
+bool isDirectory(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // True when the fault is due now; a kill never returns.
@@ -100,6 +108,10 @@ extern "C" int fsync(int fd) {
   static auto real = next<int (*)(int)>("fsync");
   if (fault().point == Point::Fsync && due(Point::Fsync, isTemporary(fd))) {
     errno = fault().error;
+    return -1;
+  }
+  if (fault().point == Point::DirFsync && due(Point::DirFsync, isDirectory(fd))) {
+    errno = EIO;
     return -1;
   }
   return real(fd);

@@ -27,18 +27,25 @@ TEST(TerminalTables, PcColoursMapOntoCursesOrder) {
   const Case cases[] = {
       {0, 0, true, {ansi::kBlack, ansi::kBlack, false}},
       {1, 0, true, {ansi::kBlue, ansi::kBlack, false}},
+      {2, 3, true, {ansi::kGreen, ansi::kCyan, false}},
       {3, 0, true, {ansi::kCyan, ansi::kBlack, false}},
       {4, 0, true, {ansi::kRed, ansi::kBlack, false}},
+      {5, 2, true, {ansi::kMagenta, ansi::kGreen, false}},
       {6, 0, true, {ansi::kYellow, ansi::kBlack, false}},  // brown
       {7, 1, true, {ansi::kWhite, ansi::kBlue, false}},
       {8, 6, true, {ansi::kBright + ansi::kBlack, ansi::kYellow, false}},  // dark grey on brown
+      {9, 5, true, {ansi::kBright + ansi::kBlue, ansi::kMagenta, false}},
+      {10, 1, true, {ansi::kBright + ansi::kGreen, ansi::kBlue, false}},
       {11, 1, true, {ansi::kBright + ansi::kCyan, ansi::kBlue, false}},
       {12, 4, true, {ansi::kBright + ansi::kRed, ansi::kRed, false}},
+      {13, 0, true, {ansi::kBright + ansi::kMagenta, ansi::kBlack, false}},
       {14, 1, true, {ansi::kBright + ansi::kYellow, ansi::kBlue, false}},
       {15, 7, true, {ansi::kBright + ansi::kWhite, ansi::kWhite, false}},
       // Eight colours: brightness through bold.
+      {2, 2, false, {ansi::kGreen, ansi::kGreen, false}},
       {7, 1, false, {ansi::kWhite, ansi::kBlue, false}},
       {8, 0, false, {ansi::kBlack, ansi::kBlack, true}},
+      {10, 1, false, {ansi::kGreen, ansi::kBlue, true}},
       {9, 3, false, {ansi::kBlue, ansi::kCyan, true}},
       {14, 1, false, {ansi::kYellow, ansi::kBlue, true}},
       {15, 5, false, {ansi::kWhite, ansi::kMagenta, true}},
