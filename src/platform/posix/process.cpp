@@ -1,10 +1,11 @@
-// Opening a viewer on a POSIX system: posix_spawn; a polled wait for a viewer
-// that keeps the terminal, a watched double fork for a desktop viewer.
+// Opening a viewer on a POSIX system: posix_spawn; a wait for a viewer that
+// keeps the terminal, a watched double fork for a desktop viewer.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr timespec kPause{0, 20'000'000};
-constexpr int kPauseMs = 20;
+// Where the kernel cannot tell of a child's end through a descriptor, the
+// wait looks again this often.
+constexpr auto kPause = std::chrono::milliseconds(20);
 // A viewer that fails within this time did not open the document (xdg-open
 // that finds no browser, a browser that cannot reach the display); one that
 // runs longer was used, whatever its exit status.
@@ -99,19 +101,62 @@ bool failedStatus(int status) {
   return false;
 }
 
-// Waits for `pid` to end, polled, so that a hang-up meanwhile ends the wait at
-// once: its status, or nullopt when it still runs at `deadline` or `stop`
-// said so. A child that is gone already counts as ended well.
+// Sleeps until `fd` (-1: none) is readable, a signal comes or `deadline`
+// passes, or for kPause at most where `poll` is set. The signals are held
+// from before the caller's last look at its flags (see SignalsHeld) until the
+// sleep lets them in, so that none comes unseen in between.
+void sleepUntil(int fd, std::optional<Clock::time_point> deadline, bool poll,
+                const sigset_t& open) {
+  std::optional<Clock::duration> wait;
+  if (deadline) wait = std::max(*deadline - Clock::now(), Clock::duration::zero());
+  if (poll) wait = wait ? std::min(*wait, Clock::duration(kPause)) : Clock::duration(kPause);
+  timespec timeout{};
+  if (wait) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait).count();
+    timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  }
+  pollfd readable{fd, POLLIN, 0};
+  ::ppoll(fd >= 0 ? &readable : nullptr, fd >= 0 ? 1 : 0, wait ? &timeout : nullptr, &open);
+}
+
+// Holds every signal for its life; `open` is the mask to sleep with.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &open);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &open, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  sigset_t open{};
+};
+
+// Waits for `pid` to end, asleep until it ends or a signal comes, so that a
+// hang-up meanwhile ends the wait at once: its status, or nullopt when it
+// still runs at `deadline` or `stop` said so. A child that is gone already
+// counts as ended well.
 std::optional<int> waitFor(pid_t pid, std::optional<Clock::time_point> deadline,
                            const std::function<bool()>& stop) {
+  // The child's end makes this descriptor readable; a kernel without it is
+  // asked again every kPause.
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{ended};
   for (;;) {
+    const SignalsHeld held;
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) return status;
     if (done < 0 && errno != EINTR) return 0;
     if (stop && stop()) return std::nullopt;
     if (deadline && Clock::now() >= *deadline) return std::nullopt;
-    ::nanosleep(&kPause, nullptr);
+    sleepUntil(ended, deadline, ended < 0, held.open);
   }
 }
 
@@ -199,8 +244,9 @@ Start runDetached(const std::vector<std::string>& argv, const ViewerHooks& hooks
   char byte = static_cast<char>(Start::Failed);
   bool stopped = false;
   for (;;) {
+    const SignalsHeld held;
     pollfd fd{report[0], POLLIN, 0};
-    const int n = ::poll(&fd, 1, kPauseMs);
+    const int n = ::poll(&fd, 1, 0);
     if (n > 0) {
       const ssize_t got = ::read(report[0], &byte, 1);
       if (got < 0 && errno == EINTR) continue;
@@ -213,6 +259,7 @@ Start runDetached(const std::vector<std::string>& argv, const ViewerHooks& hooks
       byte = static_cast<char>(Start::Done);
       break;
     }
+    sleepUntil(report[0], std::nullopt, false, held.open);
   }
   ::close(report[0]);
   // The middle process ends once it has reported. A program that is ending
