@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -87,8 +88,8 @@ class Operands {
   }
 
   std::uint16_t exponentNear(int centre, int reach) {
-    const int e =
-        centre - reach + static_cast<int>(below(static_cast<std::uint64_t>(2 * reach + 1)));
+    const auto width = static_cast<std::uint64_t>(2 * reach) + 1;
+    const int e = centre - reach + static_cast<int>(below(width));
     return static_cast<std::uint16_t>(std::clamp(e, 1, Wide::kMaxExponent - 1));
   }
 

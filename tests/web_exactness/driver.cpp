@@ -190,7 +190,10 @@ int main(int argc, char** argv) {
   for (long i = 0; i < count; ++i) {
     const std::string text = decimalText(s);
     const std::string field = stored([&] { return leadingNumber(text); });
-    out.line("N " + text + " " + entryText(readNumberEntry(text)) + " " + field);
+    std::string line = "N " + text;
+    line += " " + entryText(readNumberEntry(text));
+    line += " " + field;
+    out.line(line);
   }
   // The calculation's expressions, on singles of any scale and as typed.
   const Wide pi = 3.141593f;
