@@ -18,7 +18,7 @@
 
 #include "text/number_text_reference.h"
 
-using plovenka::testing::PatternReport;
+using plovenka::test::PatternReport;
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
               threads);
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
-  const PatternReport r = plovenka::testing::checkPatterns(first, last, threads);
+  const PatternReport r = plovenka::test::checkPatterns(first, last, threads);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(r.sixteenDigitsMatter));
   for (std::uint32_t bits : r.sixteenDigitSamples) {
     std::printf("  %08X %.12e: \"%s\", without it \"%s\"\n", bits, fromBits(bits),
-                plovenka::testing::referenceNumberText(fromBits(bits)).c_str(),
-                plovenka::testing::referenceNumberTextDirect(fromBits(bits)).c_str());
+                plovenka::test::referenceNumberText(fromBits(bits)).c_str(),
+                plovenka::test::referenceNumberTextDirect(fromBits(bits)).c_str());
   }
 
   // The round trips that change the text, grouped by text.
@@ -89,14 +89,14 @@ int main(int argc, char** argv) {
     entry.second = t.back;
     std::printf("  round trip %08X %.9g: \"%s\" reads back as \"%s\"\n", t.bits, fromBits(t.bits),
                 t.text.c_str(), t.back.c_str());
-    unknown = unknown || !plovenka::testing::isKnownRoundTripException(t.text);
+    unknown = unknown || !plovenka::test::isKnownRoundTripException(t.text);
   }
   std::printf("round trips that change the text: %llu, in %zu texts\n",
               static_cast<unsigned long long>(r.roundTripFailures), byText.size());
   for (const auto& [text, e] : byText) {
     std::printf("  \"%s\" (%d singles) reads back as \"%s\"%s\n", text.c_str(), e.first,
                 e.second.c_str(),
-                plovenka::testing::isKnownRoundTripException(text) ? "" : "  <- not known");
+                plovenka::test::isKnownRoundTripException(text) ? "" : "  <- not known");
   }
   unknown = unknown || r.roundTripFailures > r.roundTrips.size();
 

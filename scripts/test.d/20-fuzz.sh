@@ -10,7 +10,7 @@ root=$PWD
 seconds=${PLOVENKA_FUZZ_SECONDS:-6}
 build=build-fuzz
 run=$root/$build/run
-targets=(entry file_fields config line_editor project_file escape_reader)
+targets=(entry number_forms file_fields config line_editor project_file escape_reader)
 
 dict_for() {
   case $1 in

@@ -29,7 +29,7 @@ void highlighted(App& app, std::string_view text) {
 
 // Column at which a text of `length` characters is centred on the row.
 int centred(std::size_t length) {
-  return 40 - roundToInt16(static_cast<long double>(length) / 2);
+  return 40 - roundToInt16(Wide{length} / 2);
 }
 
 }  // namespace

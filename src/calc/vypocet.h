@@ -1,9 +1,6 @@
 #pragma once
 // The volume model, the forces and the body density, with their derivation in the run log.
 
-#include <bit>
-#include <cstdint>
-
 namespace plovenka {
 struct App;
 
@@ -11,7 +8,7 @@ struct App;
 // and in the report: the single nearest to 3.141593, one step above the
 // single nearest to pi.
 inline constexpr float kPi = 3.141593f;
-static_assert(std::bit_cast<std::uint32_t>(kPi) == 0x40490FDCu);
+static_assert(kPi == 0x1.921fb8p+1f);  // bits 0x40490FDC
 
 void Vypocet(App& app);
 

@@ -18,19 +18,19 @@ void Zaokrouhleni(App& app) {
   FailurePath& failures = app.con.failures();
 
   // Only the upper side is refused; a large negative value fails in the rounding instead.
-  if (static_cast<long double>(kScale) * z >= kLimit) {
+  if (Wide{kScale} * z >= kLimit) {
     app.log.line("Nelze zaokrouhlit - nebezpečí přeteční zásobníku !"_cp);
     return;
   }
   app.log.line("Zaokrouhlování = Proměná ="_cp, z);
 
-  failures.attempt([&] { z = toSingle(static_cast<long double>(kScale) * z); });
+  failures.attempt([&] { z = toSingle(Wide{kScale} * z); });
   app.log.line("Zaokrouhlování = Proměná * "_cp, kScale, " ="_cp, z);
 
   failures.attempt([&] { z = roundToInt16(z); });
   app.log.line("Zaokrouhlování = Proměná = funkce CINT ="_cp, z);
 
-  failures.attempt([&] { z = toSingle(static_cast<long double>(z) / kScale); });
+  failures.attempt([&] { z = toSingle(Wide{z} / kScale); });
   app.log.line("Zaokrouhlování = Proměná / "_cp, kScale, " ="_cp, z);
 }
 

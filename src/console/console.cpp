@@ -102,7 +102,7 @@ void Console::endLine(int channel) {
   onChannel(channel, [&] { channels_.endLine(channel); });
 }
 
-void Console::moveCursor(std::optional<long double> row, std::optional<long double> col) {
+void Console::moveCursor(std::optional<Wide> row, std::optional<Wide> col) {
   failures_.attempt([&] {
     const int r = row ? roundToInt16(*row) : screen_.row();
     const int c = col ? roundToInt16(*col) : std::min(screen_.col(), Screen::kCols);
@@ -113,7 +113,7 @@ void Console::moveCursor(std::optional<long double> row, std::optional<long doub
   });
 }
 
-void Console::setColours(std::optional<long double> fg, std::optional<long double> bg) {
+void Console::setColours(std::optional<Wide> fg, std::optional<Wide> bg) {
   failures_.attempt([&] {
     const int f = fg ? roundToInt16(*fg) : screen_.fg();
     const int b = bg ? roundToInt16(*bg) : screen_.bg();

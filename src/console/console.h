@@ -18,6 +18,7 @@
 #include "console/channels.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
+#include "text/wide.h"
 
 namespace plovenka {
 
@@ -49,8 +50,8 @@ class Console {
   // An omitted argument keeps the current row, column or colour. Computed
   // arguments are rounded to a whole number first; outside row 1..25,
   // column 1..80, foreground 0..15, background 0..7 the failure is code 5.
-  void moveCursor(std::optional<long double> row, std::optional<long double> col);
-  void setColours(std::optional<long double> fg, std::optional<long double> bg);
+  void moveCursor(std::optional<Wide> row, std::optional<Wide> col);
+  void setColours(std::optional<Wide> fg, std::optional<Wide> bg);
   void clearScreen();
 
   // The line input: prompt, "? ", an edited line, and its own retry dialogue.

@@ -312,8 +312,7 @@ void writePiece(App& app, const StoredPiece& piece) {
       // A product too large for a single goes to the handler; skipped, the
       // cell is left without its number.
       float centimetres = 0;
-      if (con.failures().attempt(
-              [&] { centimetres = toSingle(static_cast<long double>(p.*piece.field) * 100); })) {
+      if (con.failures().attempt([&] { centimetres = toSingle(Wide{p.*piece.field} * 100); })) {
         con.printNumber(kChannel, centimetres);
       }
       break;

@@ -75,7 +75,7 @@ void ZadaniHodnotObjemu(App& app) {
     field = app.con.inputNumber({});
     app.log.line(m.logCm, field);
     // Typed in centimetres, kept in metres.
-    app.con.failures().attempt([&] { field = toSingle(static_cast<long double>(field) / 100); });
+    app.con.failures().attempt([&] { field = toSingle(Wide{field} / 100); });
     app.log.line(m.logM, field);
     if (m.emptyLineAfter) line(app);
   }

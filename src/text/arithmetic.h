@@ -1,22 +1,25 @@
 #pragma once
-// The arithmetic conventions: expressions are evaluated in long double and
-// stored through one checked conversion to single.
+// The arithmetic conventions: expressions are evaluated in the wide format
+// (x87 extended precision) and stored through one checked conversion to
+// single.
 
 #include <cstdint>
 
+#include "text/wide.h"
+
 namespace plovenka {
 
-// Rounds an extended-precision result to the nearest single (ties to even).
+// Rounds a wide result to the nearest single (ties to even).
 // Throws Failure{FailureCode::Overflow} when the result is too large for a single or not a number;
 // a result too small becomes zero or the nearest tiny value.
-float toSingle(long double value);
+float toSingle(const Wide& value);
 
 // Rounds to a whole number, ties to even; throws Failure{FailureCode::Overflow} outside
 // -32768..32767.
-std::int16_t roundToInt16(long double value);
+std::int16_t roundToInt16(const Wide& value);
 
 // The power function with exponent 2, as the calculations use it.
-inline long double square(long double x) {
+inline Wide square(const Wide& x) {
   return x * x;
 }
 

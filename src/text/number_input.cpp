@@ -1,11 +1,11 @@
 #include "text/number_input.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
-#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <system_error>
 
 #include "base/failure.h"
 
@@ -41,6 +41,173 @@ int digitValue(int c, int base) {
   return d < base ? d : -1;
 }
 
+// A whole number in base 2^32, the least significant limb first, as large as
+// the reading of a decimal number needs: its digits (at most 201, below
+// 2^668) times a power of five, or a power of five (at most 5^247, below
+// 2^574) times a power of two that brings it within 2^27 of the digits.
+class Binary {
+ public:
+  static constexpr int kLimbs = 26;
+
+  explicit Binary(std::uint32_t value) {
+    limb_[0] = value;
+    size_ = value != 0 ? 1 : 0;
+  }
+
+  // *this = *this * factor + addend
+  void multiplyAdd(std::uint32_t factor, std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (int i = 0; i < size_; ++i) {
+      const std::uint64_t v = std::uint64_t{limb_[i]} * factor + carry;
+      limb_[i] = static_cast<std::uint32_t>(v);
+      carry = v >> 32;
+    }
+    if (carry != 0) limb_[size_++] = static_cast<std::uint32_t>(carry);
+  }
+
+  void multiplyByPowerOfFive(int k) {
+    constexpr std::uint32_t kFiveTo13 = 1'220'703'125;
+    for (; k >= 13; k -= 13) multiplyAdd(kFiveTo13, 0);
+    std::uint32_t rest = 1;
+    for (; k > 0; --k) rest *= 5;
+    multiplyAdd(rest, 0);
+  }
+
+  void shiftLeft(int bits) {
+    if (size_ == 0) return;
+    const int whole = bits / 32, part = bits % 32;
+    // Downward, so that every limb is read before it is overwritten.
+    for (int i = size_; i >= 0; --i) {
+      const std::uint32_t high = i < size_ ? limb_[i] << part : 0;
+      const std::uint32_t low = part != 0 && i > 0 ? limb_[i - 1] >> (32 - part) : 0;
+      limb_[i + whole] = high | low;
+    }
+    for (int i = 0; i < whole; ++i) limb_[i] = 0;
+    size_ += whole + 1;
+    trim();
+  }
+
+  void subtract(const Binary& b) {  // b <= *this
+    std::int64_t borrow = 0;
+    for (int i = 0; i < size_; ++i) {
+      const std::int64_t v = std::int64_t{limb_[i]} - (i < b.size_ ? b.limb_[i] : 0) - borrow;
+      borrow = v < 0 ? 1 : 0;
+      limb_[i] = static_cast<std::uint32_t>(v + (borrow << 32));
+    }
+    trim();
+  }
+
+  bool isZero() const { return size_ == 0; }
+  int bitLength() const { return size_ == 0 ? 0 : 32 * size_ - std::countl_zero(limb_[size_ - 1]); }
+
+  // The leading 64 bits, the top one set (the number shifted, not rounded).
+  std::uint64_t leading64() const {
+    const int top = size_ - 1;
+    const int gap = std::countl_zero(limb_[top]);
+    const std::uint64_t upper = (std::uint64_t{limb_[top]} << 32) | (top >= 1 ? limb_[top - 1] : 0);
+    const std::uint32_t lower = top >= 2 ? limb_[top - 2] : 0;
+    return (upper << gap) | (gap > 0 ? lower >> (32 - gap) : 0);
+  }
+
+  friend int compare(const Binary& a, const Binary& b) {
+    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+    for (int i = a.size_ - 1; i >= 0; --i) {
+      if (a.limb_[i] != b.limb_[i]) return a.limb_[i] < b.limb_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+ private:
+  void trim() {
+    while (size_ > 0 && limb_[size_ - 1] == 0) --size_;
+  }
+
+  std::uint32_t limb_[kLimbs + 1] = {};
+  int size_ = 0;
+};
+
+// The single nearest to digits * 10^exp10 (ties to even, gradually below the
+// least normal, zero below half the least denormal); false when it is beyond
+// the single range. The digits have no leading zero; the caller keeps
+// 10^-47 < value < 10^39.
+bool nearestOf(const char* digits, int count, int exp10, float& out) {
+  while (count > 1 && digits[count - 1] == '0') {
+    --count;
+    ++exp10;
+  }
+  Binary num(0);
+  for (int i = 0; i < count;) {
+    std::uint32_t chunk = 0, scale = 1;
+    for (int n = 0; n < 9 && i < count; ++n, ++i) {
+      chunk = chunk * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+      scale *= 10;
+    }
+    num.multiplyAdd(scale, chunk);
+  }
+  Binary den(1);
+  if (exp10 >= 0) {
+    num.multiplyByPowerOfFive(exp10);
+  } else {
+    den.multiplyByPowerOfFive(-exp10);
+  }
+  // value = num / den * 2^exp10, and num / den lies within a factor of 2 of
+  // 2^scale; scaled by 2^shift, the quotient has 26 or 27 bits.
+  const int scale = num.bitLength() - den.bitLength();
+  const int shift = 26 - scale;
+  if (shift > 0) {
+    num.shiftLeft(shift);
+  } else {
+    den.shiftLeft(-shift);
+  }
+  // The quotient from the leading bits, then made exact by the remainder.
+  const double ratio = static_cast<double>(num.leading64()) / static_cast<double>(den.leading64());
+  auto q = static_cast<std::uint32_t>(ratio * 0x1p26);
+  Binary product = den;
+  product.multiplyAdd(q, 0);
+  while (compare(product, num) > 0) {
+    product.subtract(den);
+    --q;
+  }
+  Binary remainder = num;
+  remainder.subtract(product);
+  while (compare(remainder, den) >= 0) {
+    remainder.subtract(den);
+    ++q;
+  }
+  bool sticky = !remainder.isZero();
+
+  // q's last bit is worth 2^lsb; 24 bits are kept, fewer below the least
+  // normal (whose last bit is worth 2^-149).
+  int lsb = exp10 - shift;
+  int drop = 32 - std::countl_zero(q) - 24;
+  if (lsb + drop < -149) drop = -149 - lsb;
+  std::uint32_t m = 0;
+  bool half = false;
+  if (drop < 32) {
+    half = ((q >> (drop - 1)) & 1) != 0;
+    sticky = sticky || (q & ((std::uint32_t{1} << (drop - 1)) - 1)) != 0;
+    m = q >> drop;
+  } else {
+    half = drop == 32 && (q >> 31) != 0;
+    sticky = sticky || (drop == 32 ? (q & 0x7FFF'FFFFu) != 0 : q != 0);
+  }
+  lsb += drop;
+  if (half && (sticky || (m & 1) != 0)) {
+    ++m;
+    if (m == 0x100'0000u) {
+      m >>= 1;
+      ++lsb;
+    }
+  }
+  std::uint32_t bits = m;  // zero, or a denormal
+  if (m >= 0x80'0000u) {
+    if (lsb + 150 >= 0xFF) return false;
+    bits = (static_cast<std::uint32_t>(lsb + 150) << 23) | (m & 0x7F'FFFF);
+  }
+  std::memcpy(&out, &bits, sizeof out);
+  return true;
+}
+
 // The single nearest to the scanned number (zero for one too small); false
 // when it is beyond the single range.
 bool nearestSingle(const ScannedNumber& s, float& out) {
@@ -74,16 +241,8 @@ bool nearestSingle(const ScannedNumber& s, float& out) {
     out = 0;
     return true;
   }
-  char text[kMaxSignificant + 16];
-  char* p = std::copy_n(s.digits, s.count, text);
-  *p++ = 'e';
-  p = std::to_chars(p, text + sizeof text, s.exp10).ptr;
   float value = 0;
-  const auto result = std::from_chars(text, p, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    if (order > 0) return false;
-    value = 0;
-  }
+  if (!nearestOf(s.digits, s.count, static_cast<int>(s.exp10), value)) return false;
   out = value == 0 ? 0.0f : (s.negative ? -value : value);
   return true;
 }

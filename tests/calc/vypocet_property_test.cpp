@@ -358,7 +358,6 @@ TEST(VypocetProperty, AgreesBitForBitWithBinary128Evaluation) {
 // (the random records above find some); a product of three singles only with
 // a chance of about 2^-40. The calculation follows the 80-bit convention.
 TEST(VypocetProperty, ExtendedPrecisionRoundsTwiceAtConstructedMidpoints) {
-  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "no 80-bit long double";
   struct Case {
     void (*fill)(Projekt&);
     float Projekt::*field;

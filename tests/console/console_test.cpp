@@ -68,7 +68,7 @@ TEST_F(ConsoleFixture, CursorAndColourRangesFailWithCodeFive) {
   con.setColours(15, 7);
   con.setColours(16, std::nullopt);
   con.setColours(std::nullopt, 8);
-  con.moveCursor(2.5L, 3.5L);  // rounded half to even
+  con.moveCursor(2.5f, 3.5f);  // rounded half to even
   EXPECT_EQ(codes, (std::vector<int>{5, 5, 5, 5}));
   EXPECT_EQ(con.screen().row(), 2);
   EXPECT_EQ(con.screen().col(), 4);

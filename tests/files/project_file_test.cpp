@@ -36,7 +36,7 @@ void fillWorkedExample(Projekt& p) {
   constexpr std::array<int, 20> kCentimetres{20, 15, 23, 12, 10, 60, 35, 22, 10, 6,
                                              65, 18, 9,  3,  18, 9,  85, 26, 10, 8};
   for (std::size_t i = 0; i < kCentimetres.size(); ++i) {
-    p.*kLines[3 + i] = toSingle(kCentimetres[i] / 100.0L);
+    p.*kLines[3 + i] = toSingle(Wide{kCentimetres[i]} / 100);
   }
 }
 
@@ -189,7 +189,7 @@ TEST(ProjectFileOpen, ReopeningGivesTheSameValuesAndTouchesNoOtherField) {
       0.07123456L, 0.12890625L, 12345678.0L, 0.00000001L, 1e-7L,     1.234e-5L,
       1e7L,        32767.0L,    0.0L,        -1.0L,       1105.34L,  0.04725L,
       0.001234L,   1.0L,        0.07123L,    1000000.0L,  3.141593L, 0.0L};
-  for (std::size_t i = 0; i < values.size(); ++i) s.p.*kLines[i] = toSingle(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) s.p.*kLines[i] = static_cast<float>(values[i]);
   ASSERT_TRUE(s.call(UlozitDoSouboru));
   const std::vector<std::string> saved = valueTexts(s.p);
 

@@ -178,7 +178,8 @@ std::vector<std::string> expectedReport(const Values& v) {
 const auto kMeasurementFields = measurementFields();
 
 void setCentimetres(Projekt& p, const std::array<int, 20>& cm) {
-  for (std::size_t i = 0; i < cm.size(); ++i) p.*kMeasurementFields[i] = toSingle(cm[i] / 100.0L);
+  for (std::size_t i = 0; i < cm.size(); ++i)
+    p.*kMeasurementFields[i] = toSingle(Wide{cm[i]} / 100);
 }
 
 std::array<std::string, 20> centimetreTexts(const std::array<int, 20>& cm) {

@@ -21,7 +21,7 @@ std::vector<std::string> CalcRun::logFrom(std::string_view first) const {
 }
 
 float cm(float centimetres) {
-  return toSingle(static_cast<long double>(centimetres) / 100);
+  return toSingle(Wide{centimetres} / 100);
 }
 
 void workedExample(Projekt& p) {

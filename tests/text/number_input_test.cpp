@@ -11,6 +11,7 @@
 
 #include "base/cp852.h"
 #include "base/failure.h"
+#include "support/failure_code.h"
 #include "text/number_text.h"
 
 namespace plovenka {
@@ -100,6 +101,70 @@ TEST(NumberEntry, RoundsToTheNearestSingle) {
   }
   EXPECT_FALSE(std::signbit(readNumberEntry("-0").value));
   EXPECT_FALSE(std::signbit(readNumberEntry("-1E-50").value));
+}
+
+// The edges of the conversion to the nearest single: exact midpoints (ties go
+// to the even single) at the top of the range, among the denormals and below
+// the least of them, whole numbers past 2^24, 200 digits and more, and where
+// the range ends. A fault of Overflow stands for the line refused.
+TEST(NumberEntry, EdgesOfTheNearestSingle) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const std::string maxHalfway = "3.40282356779733661637539395458142568448E+38";
+  const std::string halfLeast =
+      "7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319"
+      "094181060791015625E-46";
+  const std::string oneAndHalfLeast =
+      "2.10194769648722560638559437493487419692039291281477365763560242583468662402879090222995"
+      "7282543182373046875E-45";
+  const std::string twoAndHalfLeast =
+      "3.50324616081204267730932395822479032820065485469128942939267070972447770671465150371659"
+      "5470905303955078125E-45";
+  const std::string belowLeastNormal =  // midway between the largest denormal and FLT_MIN
+      "1.17549428075736429172788299103576651332285899275899042768296311842500306496517303855853"
+      "24256680905818939208984375E-38";
+  const std::string twoHundredDigits = "1." + std::string(199, '3');
+  const struct {
+    std::string line;
+    float value;  // infinity: refused as an overflow
+  } cases[] = {
+      {maxHalfway, kInfinity},  // ties to even: the largest single is odd
+      {maxHalfway.substr(0, maxHalfway.size() - 5) + "7E+38", FLT_MAX},
+      {"3.4028235677973366E+38", FLT_MAX},
+      {"3.4028236E+38", kInfinity},
+      {"1E39", kInfinity},
+      {"9.99999999E+38", kInfinity},
+      {"1E38", 1e38f},
+      {halfLeast, 0.0f},
+      {halfLeast.substr(0, halfLeast.size() - 4) + "6E-46", kLeastSingle},
+      {"7.0064923216240853E-46", 0.0f},
+      {"1E-46", 0.0f},
+      {"1E-45", kLeastSingle},
+      {oneAndHalfLeast, 2 * kLeastSingle},  // to even among the denormals
+      {twoAndHalfLeast, 2 * kLeastSingle},
+      {"-" + twoAndHalfLeast, -2 * kLeastSingle},
+      {belowLeastNormal, FLT_MIN},
+      {"1.1754942E-38", std::nextafter(FLT_MIN, 0.0f)},
+      {"16777217", 16777216.0f},  // 2^24 + 1: halfway, to even
+      {"16777219", 16777220.0f},
+      {"16777217.000000001", 16777218.0f},
+      {"4294967295", 4294967296.0f},
+      {twoHundredDigits, std::strtof(twoHundredDigits.c_str(), nullptr)},
+      {twoHundredDigits + "E-40", std::strtof((twoHundredDigits + "E-40").c_str(), nullptr)},
+      {"0." + std::string(44, '0') + "1" + std::string(200, '4'), kLeastSingle},
+      {std::string(39, '9'), kInfinity},
+      {std::string(38, '9'), 1e38f},
+  };
+  for (const auto& c : cases) {
+    const NumberEntry e = readNumberEntry(c.line);
+    if (std::isinf(c.value)) {
+      EXPECT_EQ(e.fault, EntryFault::Overflow) << c.line;
+      EXPECT_EQ(test::failureCode([&] { leadingNumber(c.line); }), 6) << c.line;
+      continue;
+    }
+    EXPECT_EQ(e.fault, EntryFault::None) << c.line;
+    EXPECT_EQ(e.value, c.value) << c.line;
+    EXPECT_EQ(leadingNumber(c.line), c.value) << c.line;
+  }
 }
 
 // Short numbers (up to 7 digits, powers of ten up to 10^10) take a quicker way
