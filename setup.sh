@@ -2,11 +2,21 @@
 # Installs what is missing, builds, and then either starts the program in a
 # ready working directory (`./setup.sh run`), runs every test (`./setup.sh test`),
 # or cross-builds the Windows program, runs its tests under Wine and makes its
-# zip (`./setup.sh windows`).
+# zip (`./setup.sh windows`), or builds the web page in build-web/site and runs
+# its tests (`./setup.sh web`; `./setup.sh web serve` then serves it on
+# http://127.0.0.1:8080).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 command=${1:-run}
+if [ "$command" = web ] && [ "${2:-}" = serve ]; then
+  [ -f build-web/site/index.html ] || {
+    echo "No site yet: build it first with $0 web" >&2
+    exit 1
+  }
+  echo "Plovenka on http://127.0.0.1:8080/ (Ctrl+C ends the server)"
+  exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web/site
+fi
 # Debian packages: one list per concern in deps/*.packages. Running needs the
 # build list alone; the Windows build adds its cross compiler, Wine and what
 # its end-to-end run needs; the tests need every list.
@@ -14,8 +24,9 @@ case $command in
   run) lists=(deps/build.packages) ;;
   windows) lists=(deps/build.packages deps/tests.packages deps/e2e.packages deps/windows.packages) ;;
   test) lists=(deps/*.packages) ;;
+  web) lists=(deps/build.packages deps/web.packages) ;;
   *)
-    echo "usage: $0 [run|test|windows]" >&2
+    echo "usage: $0 [run|test|windows|web [serve]]" >&2
     exit 2
     ;;
 esac
@@ -92,5 +103,13 @@ case $command in
     PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
     (cd build-windows && cpack -G ZIP >/dev/null)
     echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
+    ;;
+  web)
+    # Emscripten's tools run on Debian's node with its node-acorn.
+    export NODE_PATH=/usr/share/nodejs
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$jobs"
+    ctest --preset web -j "$jobs" -L web
+    echo "The site: build-web/site (serve it with $0 web serve)"
     ;;
 esac

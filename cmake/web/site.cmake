@@ -1,0 +1,52 @@
+# The site of the browser build (build-web/site): the program as WebAssembly
+# with its loader, the page (web/), and its font, DejaVu Sans Mono cut down to
+# the characters code page 852 shows. Any static web server can serve the
+# folder as it is.
+set(PLOVENKA_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${PLOVENKA_SITE_DIR})
+
+# The program's blocking waits (keys, the store) yield to the browser through
+# Asyncify; MODULARIZE gives the page a fresh program for every start.
+set_target_properties(plovenka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PLOVENKA_SITE_DIR} SUFFIX .js)
+target_link_options(plovenka PRIVATE
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=131072
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createPlovenka
+  -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_plovenka_key_of_event
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
+
+# Every character a cell can show: the glyphs of the 256 bytes, written out by
+# the font tool below from the table the terminal backends use.
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(PLOVENKA_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
+if(NOT EXISTS ${PLOVENKA_FONT})
+  message(FATAL_ERROR "DejaVu Sans Mono is missing: install fonts-dejavu-core")
+endif()
+set(site_font ${PLOVENKA_SITE_DIR}/console.woff2)
+add_custom_command(
+  OUTPUT ${site_font}
+  COMMAND ${PYFTSUBSET} ${PLOVENKA_FONT}
+          --text-file=${CMAKE_SOURCE_DIR}/web/font-characters.txt
+          --flavor=woff2 --layout-features= --no-hinting --desubroutinize
+          --name-IDs=0,1,2,3,4,5,6 --output-file=${site_font}
+  DEPENDS ${PLOVENKA_FONT} ${CMAKE_SOURCE_DIR}/web/font-characters.txt
+  COMMENT "Cutting DejaVu Sans Mono down to code page 852")
+
+# The page's own files, copied as they are.
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
+     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg)
+set(site_files)
+foreach(page_file IN LISTS page_files)
+  get_filename_component(page_name ${page_file} NAME)
+  add_custom_command(OUTPUT ${PLOVENKA_SITE_DIR}/${page_name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${PLOVENKA_SITE_DIR}/${page_name}
+                     DEPENDS ${page_file})
+  list(APPEND site_files ${PLOVENKA_SITE_DIR}/${page_name})
+endforeach()
+add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_files} plovenka)

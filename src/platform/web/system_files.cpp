@@ -1,0 +1,217 @@
+// The channels' files in the browser: POSIX calls on Emscripten's file system
+// in memory, each finished file then written to the page's store (see
+// file_store.h). A replaced file reaches the store under its own name before
+// its temporary file takes its place, so a save that does not finish leaves
+// the old file in the store as in memory. One user and no links: none of the
+// owners, groups and shared folders of a POSIX system.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <utility>
+
+#include "base/cp852.h"
+#include "base/failure.h"
+#include "platform/posix/errno_codes.h"
+#include "platform/system_files.h"
+#include "platform/web/file_store.h"
+
+namespace plovenka::system_files {
+
+namespace {
+
+[[noreturn]] void fail(int error, std::string_view path, FileMode mode) {
+  throw Failure{failureCodeFor(error, path, mode)};
+}
+
+int fdOf(std::intptr_t handle) {
+  return static_cast<int>(handle);
+}
+
+// The appended files that are open, by descriptor: their bytes go to the
+// store when they are closed.
+std::map<int, std::string> gAppending;
+
+int openRetrying(const std::string& path, int flags) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+void requireRegular(int fd, const std::string& path, FileMode mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(errno, path, mode);
+  if (!S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
+}
+
+void refuseIfNotRegular(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw Failure{FailureCode::BadFileMode};
+}
+
+void cutAtCtrlZ(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(errno, path, FileMode::Append);
+  if (info.st_size == 0) return;
+  const off_t start = info.st_size - std::min(info.st_size, off_t{kCtrlZReach});
+  char tail[kCtrlZReach];
+  const ssize_t n = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - start), start);
+  if (n < 0) fail(errno, path, FileMode::Append);
+  const std::string_view bytes(tail, static_cast<std::size_t>(n));
+  const auto at = bytes.find(kCtrlZ);
+  if (at == std::string_view::npos) return;
+  if (::ftruncate(fd, start + static_cast<off_t>(at)) != 0) fail(errno, path, FileMode::Append);
+}
+
+void closeDescriptor(int fd) {
+  gAppending.erase(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+SystemFile::SystemFile(SystemFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNone)) {}
+
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != kNone) closeDescriptor(fdOf(handle_));
+    handle_ = std::exchange(other.handle_, kNone);
+  }
+  return *this;
+}
+
+SystemFile::~SystemFile() {
+  if (handle_ != kNone) closeDescriptor(fdOf(handle_));
+}
+
+std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
+  for (;;) {
+    const ssize_t n = ::write(fdOf(handle_), bytes.data(), bytes.size());
+    if (n >= 0) {
+      if (const auto it = gAppending.find(fdOf(handle_)); it != gAppending.end())
+        file_store::markAppended(it->second);
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) fail(errno, path, mode);
+  }
+}
+
+std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
+  for (;;) {
+    const ssize_t n = ::read(fdOf(handle_), into, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) fail(errno, path, mode);
+  }
+}
+
+void SystemFile::sync(const std::string& path, FileMode mode) {
+  if (::fsync(fdOf(handle_)) != 0) fail(errno, path, mode);
+  if (const auto it = gAppending.find(fdOf(handle_)); it != gAppending.end()) {
+    file_store::unmarkAppended(it->second);
+    file_store::persist(it->second, it->second);
+  }
+}
+
+void SystemFile::close(const std::string& path, FileMode mode) {
+  const int fd = fdOf(std::exchange(handle_, kNone));
+  if (fd < 0) return;
+  std::string appended;
+  if (const auto it = gAppending.find(fd); it != gAppending.end()) {
+    appended = std::move(it->second);
+    gAppending.erase(it);
+  }
+  if (::close(fd) != 0 && errno != EINTR) fail(errno, path, mode);
+  if (!appended.empty()) {
+    file_store::unmarkAppended(appended);
+    file_store::persist(appended, appended);
+  }
+}
+
+SystemFile openInput(const std::string& path) {
+  refuseIfNotRegular(path);
+  SystemFile file{openRetrying(path, O_RDONLY)};
+  if (!file.isOpen()) fail(errno, path, FileMode::Input);
+  requireRegular(fdOf(file.handle()), path, FileMode::Input);
+  return file;
+}
+
+Replacement createReplacement(const std::string& path) {
+  constexpr FileMode mode = FileMode::Output;
+  Replacement out;
+  out.target = path;
+  refuseIfNotRegular(path);
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    // Only a file that may be written is replaced.
+    const SystemFile existing{openRetrying(path, O_WRONLY)};
+    if (!existing.isOpen()) fail(errno, path, mode);
+  }
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = dir + "." + base.substr(0, kTempNameStem) + ".XXXXXX";
+  SystemFile temp{::mkostemp(pattern.data(), O_CLOEXEC)};
+  if (!temp.isOpen()) fail(errno, path, mode);
+  out.temp = pattern;
+  out.file = std::move(temp);
+  return out;
+}
+
+void putInPlace(SystemFile&, const std::string& temp, const std::string& target,
+                const std::string& path) {
+  // The store first: should it fail, the old file stays in both.
+  file_store::persist(temp, target);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, path, FileMode::Output);
+}
+
+void overwrite(SystemFile& file, std::string_view bytes, const std::string& path) {
+  constexpr FileMode mode = FileMode::Output;
+  const int fd = fdOf(file.handle());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno, path, mode);
+    if (n == 0) throw Failure{FailureCode::DiskFull};
+    done += static_cast<std::size_t>(n);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) fail(errno, path, mode);
+  file_store::persist(path, path);
+}
+
+void removeTemporary(const std::string& temp) noexcept {
+  ::unlink(temp.c_str());
+}
+
+SystemFile openAppend(const std::string& path) {
+  constexpr FileMode mode = FileMode::Append;
+  refuseIfNotRegular(path);
+  SystemFile file{openRetrying(path, O_RDWR | O_CREAT | O_APPEND)};
+  if (!file.isOpen()) fail(errno, path, mode);
+  requireRegular(fdOf(file.handle()), path, mode);
+  cutAtCtrlZ(fdOf(file.handle()), path);
+  gAppending[fdOf(file.handle())] = path;
+  file_store::markAppended(path);
+  return file;
+}
+
+void removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
+  file_store::forget(path);
+}
+
+std::string systemPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return cp852::toUtf8(path);
+}
+
+}  // namespace plovenka::system_files
