@@ -100,11 +100,23 @@ bool WebTerminal::endRequested() const {
 
 }  // namespace plovenka
 
-// The page asks this for every key event on the console: the packed key, or
-// -1 for an event that is the browser's.
-extern "C" EMSCRIPTEN_KEEPALIVE int plovenka_key_of_event(const char* key, const char* code,
-                                                          int modifiers) {
+// The page asks for every key event on the console: it writes the event's
+// `key` and `code` into the buffer (UTF-8, each ended by a NUL byte) and gets
+// the packed key, or -1 for an event that is the browser's. (The program may
+// be asleep in a wait meanwhile; this call does not wait.)
+namespace {
+std::array<char, 256> gEventText{};
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* plovenka_key_buffer() {
+  return gEventText.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int plovenka_key_of_event(int modifiers) {
   using namespace plovenka::term;
+  gEventText.back() = '\0';
+  const std::string_view key(gEventText.data());
+  const std::string_view code(gEventText.data() + key.size() + 1);
   const BrowserKeyEvent event{key, code, (modifiers & 1) != 0, (modifiers & 2) != 0,
                               (modifiers & 4) != 0, (modifiers & 8) != 0};
   const auto got = keyForBrowserEvent(event);

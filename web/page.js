@@ -1,0 +1,499 @@
+// The page around the program: draws the console the program hands over,
+// queues the keys of the focused console for it, keeps its folder in the
+// browser's store (storage.js), opens its report in a new tab, and offers a
+// new start once it has ended. The program itself is plovenka.js/.wasm, the
+// same sources as in a terminal.
+'use strict';
+(function () {
+  const ROWS = 25;
+  const COLS = 80;
+  const FOLDER = '/plovenka';
+  const KIND_CHAR = 0;
+  const KIND_UNMAPPABLE = 2;
+  const KIND_BREAK = 3;
+  const END_OF_INPUT = 4 * 256;
+  const NO_KEY = -1;
+  const MAX_PASTE = 4096;
+
+  const storage = window.plovenkaStorage;
+  const consoleEl = document.getElementById('console');
+  const rows = [...consoleEl.querySelectorAll('.row')];
+  const cursorEl = document.getElementById('cursor');
+  const typing = document.getElementById('typing');
+  const ended = document.getElementById('ended');
+  const farewellEl = document.getElementById('farewell');
+  const reportPara = document.getElementById('report');
+  const reportLink = document.getElementById('report-link');
+
+  // Code page 852 above 127, for showing the files as text.
+  const CP852_HIGH =
+    'ÇüéâäůćçłëŐőîŹÄĆÉĹĺôöĽľŚśÖÜŤťŁ×čáíóúĄąŽžĘę¬źČş«»░▒▓│┤ÁÂĚŞ╣║╗╝Żż┐└┴┬├─┼Ăă╚╔╩╦╠═╬¤đĐĎËďŇÍÎě┘┌█▄ŢŮ▀ÓßÔŃńňŠšŔÚŕŰýÝţ´\u00AD˝˛ˇ˘§÷¸°¨˙űŘř■\u00A0';
+  function fromCp852(bytes) {
+    let out = '';
+    for (const b of bytes) out += b < 128 ? String.fromCharCode(b) : CP852_HIGH[b - 128];
+    return out;
+  }
+
+  function setState(state) {
+    document.body.dataset.state = state;
+  }
+
+  // --- The program --------------------------------------------------------
+  let program = null; // the running instance (createPlovenka's module)
+  let queue = []; // packed keys (kind * 256 + code)
+  let waiter = null; // resolves the program's wait for a key
+  let waitTimer = 0;
+  let closing = false;
+
+  // The program's own table makes the key of an event (browser_keys.cpp).
+  // It is called straight, not through ccall: the program may be asleep in
+  // a wait meanwhile.
+  function keyOf(key, code, mods) {
+    const m = program && program.module();
+    if (!m) return NO_KEY;
+    const buffer = m._plovenka_key_buffer();
+    const keyBytes = m.stringToUTF8(key, buffer, 127);
+    m.stringToUTF8(code, buffer + keyBytes + 1, 127);
+    return m._plovenka_key_of_event(mods);
+  }
+
+  function pushKey(packed) {
+    if (!program || packed === NO_KEY) return;
+    queue.push(packed);
+    if (waiter) {
+      const resolve = waiter;
+      waiter = null;
+      clearTimeout(waitTimer);
+      setState('running');
+      resolve(queue.shift());
+    }
+  }
+
+  // What the program calls (Module.page; see src/platform/web).
+  const page = {
+    show(cells, row, col, visible) {
+      draw(cells);
+      if (visible) {
+        const at = (row * COLS + col) * 2 + 1;
+        cursorEl.className = 'f' + (cells[at] & 15);
+        cursorEl.style.left = col + 'ch';
+        cursorEl.style.top = 'calc(' + row + ' * var(--cell-h) * 1em)';
+        cursorEl.dataset.row = row;
+        cursorEl.dataset.col = col;
+        cursorEl.hidden = false;
+      } else {
+        cursorEl.hidden = true;
+      }
+    },
+    pollKey() {
+      return queue.length ? queue.shift() : NO_KEY;
+    },
+    waitKey(timeoutMs) {
+      if (queue.length) return Promise.resolve(queue.shift());
+      return new Promise((resolve) => {
+        waiter = resolve;
+        if (timeoutMs >= 0) {
+          waitTimer = setTimeout(() => {
+            waiter = null;
+            resolve(NO_KEY);
+          }, timeoutMs);
+        } else {
+          setState('waiting');
+          filesChanged();
+        }
+      });
+    },
+    discardKeys(onlyCharacters) {
+      if (!onlyCharacters) {
+        queue = [];
+        return;
+      }
+      while (queue.length) {
+        const kind = queue[0] >> 8;
+        const code = queue[0] & 255;
+        const plain = (kind === KIND_CHAR && code >= 32) || kind === KIND_UNMAPPABLE;
+        if (!plain) break;
+        queue.shift();
+      }
+    },
+    endRequested() {
+      return closing || queue.some((k) => k >> 8 === KIND_BREAK);
+    },
+    beep() {
+      consoleEl.classList.add('flash');
+      setTimeout(() => consoleEl.classList.remove('flash'), 90);
+    },
+    farewell(text, failure) {
+      farewellEl.textContent = text.replace(/\r/g, '').trimEnd();
+      farewellEl.hidden = farewellEl.textContent === '';
+      farewellEl.classList.toggle('failure', failure);
+    },
+    openDocument(FS, path) {
+      let bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (e) {
+        return false;
+      }
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
+      const tab = window.open(url, '_blank');
+      reportLink.href = url;
+      reportLink.textContent = 'otevřít ' + path.replace(/^.*\//, '');
+      reportPara.hidden = !!tab;
+      reportLink.hidden = !!tab;
+      return true;
+    },
+    async loadFolder(FS, folder) {
+      FS.mkdir(folder);
+      let files = [];
+      try {
+        files = await storage._all();
+        if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
+        if (!(await storage._seeded())) {
+          if (!files.some((f) => f.name === 'plovenka.cfg')) {
+            const seed = FS.readFile('/seed/plovenka.cfg');
+            const mtime = Date.now();
+            await storage._put('plovenka.cfg', seed, mtime);
+            files.push({ name: 'plovenka.cfg', bytes: seed, mtime });
+          }
+          await storage._markSeeded();
+        }
+      } catch (e) {
+        console.error('Plovenka: the stored files could not be read', e);
+        notice('Uložené soubory se nepodařilo načíst.');
+      }
+      for (const f of files) writeIntoFolder(FS, folder + '/' + f.name, f.bytes, f.mtime);
+      return 0;
+    },
+    async persist(FS, path, name) {
+      try {
+        const bytes = FS.readFile(path);
+        await storage._put(name, bytes, Date.now());
+        return 0;
+      } catch (e) {
+        console.warn('Plovenka: storing ' + name + ' failed', e);
+        return e && e.name === 'QuotaExceededError' ? 61 : 57;
+      } finally {
+        filesChanged();
+      }
+    },
+    async forget(name) {
+      try {
+        await storage._delete(name);
+      } catch (e) {
+        console.warn('Plovenka: removing ' + name + ' failed', e);
+      }
+      filesChanged();
+      return 0;
+    },
+  };
+
+  function writeIntoFolder(FS, path, bytes, mtime) {
+    const parts = path.split('/');
+    for (let i = 2; i < parts.length; i++) {
+      const dir = parts.slice(0, i).join('/');
+      try {
+        FS.mkdir(dir);
+      } catch (e) {
+        /* there already */
+      }
+    }
+    FS.writeFile(path, bytes);
+    if (mtime) FS.utime(path, mtime, mtime);
+  }
+
+  // --- Drawing ------------------------------------------------------------
+  const drawn = new Array(ROWS).fill(''); // what each row shows, as its cells
+
+  function draw(cells) {
+    for (let r = 0; r < ROWS; r++) {
+      const from = r * COLS * 2;
+      const rowCells = cells.subarray(from, from + COLS * 2);
+      const key = String.fromCharCode.apply(null, rowCells);
+      if (key === drawn[r]) continue;
+      drawn[r] = key;
+      const el = rows[r];
+      el.textContent = '';
+      let c = 0;
+      while (c < COLS) {
+        const colours = rowCells[c * 2 + 1];
+        let text = '';
+        let e = c;
+        while (e < COLS && rowCells[e * 2 + 1] === colours) {
+          text += String.fromCharCode(rowCells[e * 2]);
+          e++;
+        }
+        const span = document.createElement('span');
+        span.className = 'f' + (colours & 15) + ' b' + ((colours >> 4) & 7);
+        span.textContent = text;
+        el.appendChild(span);
+        c = e;
+      }
+    }
+  }
+
+  function clearConsole() {
+    for (let r = 0; r < ROWS; r++) {
+      drawn[r] = '';
+      rows[r].textContent = '';
+      const span = document.createElement('span');
+      span.className = 'f7 b0';
+      span.textContent = ' '.repeat(COLS);
+      rows[r].appendChild(span);
+    }
+    cursorEl.hidden = true;
+  }
+
+  // --- Keys ---------------------------------------------------------------
+  function selectionInConsole() {
+    const sel = window.getSelection();
+    return sel && !sel.isCollapsed && consoleEl.contains(sel.anchorNode) && sel.toString() !== '';
+  }
+
+  consoleEl.addEventListener('keydown', (e) => {
+    if (!program || e.isComposing || e.keyCode === 229) return;
+    // Ctrl+C with text selected on the console copies it; without, it is the
+    // break key.
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyC' && selectionInConsole()) return;
+    const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    const packed = keyOf(e.key, e.code, mods);
+    if (packed === NO_KEY) return;
+    e.preventDefault();
+    pushKey(packed);
+  });
+
+  // Text that comes without key events (a pasted text, the system keyboard of
+  // a phone, an input method) is typed character by character.
+  function typeText(text) {
+    let last = '';
+    for (const ch of text.slice(0, MAX_PASTE)) {
+      if (ch === '\n' && last === '\r') continue;
+      last = ch;
+      const key = ch === '\r' || ch === '\n' ? 'Enter' : ch === '\t' ? 'Tab' : ch;
+      pushKey(keyOf(key, '', 0));
+    }
+  }
+  consoleEl.addEventListener('paste', (e) => {
+    if (!program) return;
+    e.preventDefault();
+    typeText(e.clipboardData.getData('text/plain'));
+  });
+  typing.addEventListener('input', (e) => {
+    if (e.isComposing) return;
+    typeText(typing.value);
+    typing.value = '';
+  });
+  typing.addEventListener('compositionend', () => {
+    typeText(typing.value);
+    typing.value = '';
+  });
+  // A copied text: the selected rows without their trailing blanks.
+  consoleEl.addEventListener('copy', (e) => {
+    if (!selectionInConsole()) return;
+    const text = window.getSelection().toString().split('\n').map((line) => line.trimEnd()).join('\n');
+    e.clipboardData.setData('text/plain', text);
+    e.preventDefault();
+  });
+
+  // The touch keys type as the keys of a keyboard; the keyboard key brings
+  // up the system keyboard.
+  const touchKeys = document.getElementById('touch-keys');
+  touchKeys.addEventListener('pointerdown', (e) => e.preventDefault()); // the console keeps the focus
+  touchKeys.addEventListener('click', (e) => {
+    const button = e.target.closest('button');
+    if (!button) return;
+    if (button.id === 'keyboard') {
+      typing.focus();
+      return;
+    }
+    pushKey(keyOf(button.dataset.key, '', 0));
+  });
+  const coarse = window.matchMedia('(any-pointer: coarse)');
+  consoleEl.addEventListener('click', () => {
+    if (coarse.matches && !selectionInConsole()) typing.focus();
+    else consoleEl.focus();
+  });
+
+  window.addEventListener('pagehide', () => {
+    closing = true;
+    pushKey(END_OF_INPUT);
+  });
+
+  // --- Start and end ------------------------------------------------------
+  function notice(text) {
+    const el = document.getElementById('notice');
+    el.textContent = text;
+    el.hidden = !text;
+  }
+
+  function finished() {
+    program = null;
+    queue = [];
+    waiter = null;
+    cursorEl.hidden = true;
+    setState('ended');
+    ended.hidden = false;
+    filesChanged();
+    document.getElementById('restart').focus();
+  }
+
+  function start() {
+    setState('loading');
+    ended.hidden = true;
+    farewellEl.hidden = true;
+    reportPara.hidden = true;
+    reportLink.hidden = true;
+    queue = [];
+    closing = false;
+    clearConsole();
+    let instance = null;
+    window
+      .createPlovenka({
+        page,
+        onExit: finished,
+        onAbort: (what) => {
+          console.error('Plovenka stopped:', what);
+          page.farewell('Program se neočekávaně zastavil.', true);
+          finished();
+        },
+        preRun: [
+          () => {
+            setState('running');
+          },
+        ],
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      })
+      .then((module) => {
+        instance = module;
+      });
+    // The key function is there as soon as the wasm is; main runs meanwhile.
+    program = {
+      module: () => instance,
+      FS: () => (instance ? instance.FS : null),
+    };
+    consoleEl.focus();
+  }
+
+  document.getElementById('restart').addEventListener('click', start);
+
+  // --- The file panel -----------------------------------------------------
+  const fileList = document.getElementById('file-list');
+  const fileMessage = document.getElementById('file-message');
+  const fileView = document.getElementById('file-view');
+  const filesPanel = document.getElementById('files');
+  const dateFormat = new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
+  let listing = false;
+
+  function running() {
+    return program && program.FS();
+  }
+
+  async function filesChanged() {
+    if (!filesPanel.open || listing) return;
+    listing = true;
+    try {
+      const files = await storage.list();
+      fileList.textContent = '';
+      for (const f of files) {
+        if (f.name.startsWith('.')) continue;
+        const tr = document.createElement('tr');
+        const cells = [f.name, f.size.toLocaleString('cs-CZ') + ' B', dateFormat.format(new Date(f.mtime))];
+        cells.forEach((text, i) => {
+          const td = document.createElement('td');
+          td.textContent = text;
+          if (i === 1) td.className = 'size';
+          tr.appendChild(td);
+        });
+        const actions = document.createElement('td');
+        actions.append(
+          button('Stáhnout', () => download(f.name)),
+          button('Zobrazit', () => view(f.name)),
+          button('Smazat', () => remove(f.name)),
+        );
+        tr.appendChild(actions);
+        fileList.appendChild(tr);
+      }
+    } finally {
+      listing = false;
+    }
+  }
+
+  function button(label, action) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.addEventListener('click', action);
+    return b;
+  }
+
+  async function download(name) {
+    const bytes = await storage.read(name);
+    if (!bytes) return;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    a.download = name.replace(/^.*\//, '');
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  async function view(name) {
+    const bytes = await storage.read(name);
+    if (!bytes) return;
+    // The report is UTF-8; every other file of the program is CP852.
+    const html = /\.html?$/i.test(name);
+    fileView.textContent = html ? new TextDecoder('utf-8').decode(bytes) : fromCp852(bytes).replace(/\r\n/g, '\n');
+    fileView.hidden = false;
+    fileView.setAttribute('aria-label', name);
+  }
+
+  async function remove(name) {
+    if (!window.confirm('Smazat soubor ' + name + '?')) return;
+    await storage.remove(name);
+    fileMessage.textContent = 'Soubor ' + name + ' byl smazán.';
+    fileView.hidden = true;
+    filesChanged();
+  }
+
+  document.getElementById('upload').addEventListener('change', async (e) => {
+    const file = e.target.files[0];
+    e.target.value = '';
+    if (!file) return;
+    const name = file.name;
+    if (!/\.swi$/i.test(name) && name.toLowerCase() !== 'plovenka.cfg') {
+      fileMessage.textContent = 'Nahrát lze jen projekt (.swi) nebo plovenka.cfg.';
+      return;
+    }
+    try {
+      await storage.write(name.toLowerCase() === 'plovenka.cfg' ? 'plovenka.cfg' : name, new Uint8Array(await file.arrayBuffer()), file.lastModified || Date.now());
+      fileMessage.textContent = 'Soubor ' + name + ' je nahrán.';
+    } catch (err) {
+      fileMessage.textContent =
+        err && err.name === 'QuotaExceededError' ? 'V úložišti prohlížeče není místo.' : 'Soubor se nepodařilo uložit.';
+    }
+    filesChanged();
+  });
+  filesPanel.addEventListener('toggle', filesChanged);
+
+  // What the panel changes, the running program sees at once.
+  storage.subscribe((name, bytes) => {
+    const FS = running();
+    if (!FS) return;
+    const path = FOLDER + '/' + name;
+    try {
+      if (bytes) writeIntoFolder(FS, path, bytes, Date.now());
+      else FS.unlink(path);
+    } catch (e) {
+      /* not there */
+    }
+  });
+
+  // Offline once loaded: a service worker keeps the site's files.
+  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  start();
+})();
