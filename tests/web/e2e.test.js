@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText, sleep} = require('./lib/console');
-const {start, tempFile, testData} = require('./lib/harness');
+const {freshConsole, start, tempFile, testData} = require('./lib/harness');
 const {typeable} = require('./lib/keys');
 
 const kWait = 15000;
@@ -48,26 +48,6 @@ before(async () => {
 after(async () => {
   if (env) await env.stop();
 });
-
-// The program's working directory made as the case wants it: the page's
-// first visit, then the store holding exactly the case's files, then the
-// program started afresh on them.
-async function setUp(c) {
-  const context = await env.browser.createBrowserContext();
-  const opened = [];
-  context.on('targetcreated', (target) => opened.push(target));
-  const web = await WebConsole.open(env.browser, env.server.url, {context});
-  web.context = context;
-  web.opened = opened;
-  const first = await web.waitState(['waiting', 'ended'], kWait);
-  if (!first.ok) throw new Error(`the page never waited for a key (state ${first.screen.state})`);
-  for (const f of await web.files()) await web.removeFile(f.name);
-  if (c.cfg) await web.writeFile('plovenka.cfg', c.cfg);
-  for (const [name, bytes] of c.files) await web.writeFile(name, bytes);
-  await web.page.reload({waitUntil: 'load'});
-  opened.length = 0;
-  return web;
-}
 
 async function expectText(web, name, expectedPath, utf8) {
   const bytes = await web.readFile(name);
@@ -170,7 +150,7 @@ async function perform(web, c, step) {
   }
 }
 
-const files = fs.readdirSync(casesDir).filter((f) => f.endsWith('.case')).sort();
+const files = fs.readdirSync(casesDir).filter((f) => f.endsWith('.case')).filter((f) => !process.env.PLOVENKA_WEB_CASES || process.env.PLOVENKA_WEB_CASES.split(",").includes(path.basename(f, ".case"))).sort();
 // The readers are loaded before the first test runs; the cases are listed now.
 for (const file of files) {
   const name = path.basename(file, '.case');
@@ -180,7 +160,7 @@ for (const file of files) {
       t.skip(posixOnly(c));
       return;
     }
-    const web = await setUp(c);
+    const web = await freshConsole(env, {cfg: c.cfg, files: c.files});
     try {
       for (const step of c.steps) {
         try {
@@ -191,6 +171,9 @@ for (const file of files) {
         }
       }
       assert.deepStrictEqual(web.errors, [], 'errors of the page');
+    } catch (e) {
+      e.message += web.messages.length ? `\nthe page's console:\n${web.messages.join('\n')}\n` : '';
+      throw e;
     } finally {
       await web.context.close();
     }

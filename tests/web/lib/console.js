@@ -40,18 +40,20 @@ function readScreenInPage() {
   });
   const cursor = document.getElementById('cursor');
   let misplaced = '';
-  const row = cursor ? Number(cursor.dataset.row) : -1;
-  const col = cursor ? Number(cursor.dataset.col) : -1;
+  // Before the program has placed it: the top left corner.
+  const row = (cursor && Number(cursor.dataset.row)) || 0;
+  const col = (cursor && Number(cursor.dataset.col)) || 0;
   if (cursor && !cursor.hidden && rows[row]) {
-    // The cursor stands over its cell: the cell's middle lies inside it.
+    // The cursor stands over its cell: its middle lies inside the cell.
     const rowBox = rows[row].getBoundingClientRect();
     const width = rowBox.width / 80;
-    const x = rowBox.left + (col + 0.5) * width;
-    const y = rowBox.top + rowBox.height / 2;
     const box = cursor.getBoundingClientRect();
-    if (!(box.left <= x && x <= box.right && box.top <= y && y <= box.bottom)) {
+    const x = box.left + box.width / 2;
+    const y = box.top + box.height / 2;
+    const left = rowBox.left + col * width;
+    if (!(left <= x && x <= left + width && rowBox.top <= y && y <= rowBox.bottom)) {
       misplaced = `the cursor (${box.left},${box.top} ${box.width}x${box.height}) is not over ` +
-                  `its cell ${row},${col} (${x},${y})`;
+                  `its cell ${row},${col} (${left},${rowBox.top} ${width}x${rowBox.height})\n`;
     }
   }
   return {
@@ -98,8 +100,10 @@ class WebConsole {
     const page = await (context || browser).newPage();
     const cdp = await page.createCDPSession();
     const console_ = new WebConsole(page, cdp);
-    page.on('pageerror', (e) => console_.errors.push(String(e)));
     console_.errors = [];
+    console_.messages = [];
+    page.on('pageerror', (e) => console_.errors.push(String(e)));
+    page.on('console', (m) => console_.messages.push(`${m.type()}: ${m.text()}`));
     await page.goto(url, {waitUntil: 'load'});
     return console_;
   }
@@ -154,7 +158,12 @@ class WebConsole {
   }
 
   async readFile(name) {
-    const out = await this.storage('read', name);
+    let out = null;
+    try {
+      out = await this.storage('read', name);
+    } catch {
+      return null;  // no such file
+    }
     return out && out.bytes ? Buffer.from(out.bytes) : null;
   }
 

@@ -7,6 +7,10 @@ const path = require('path');
 const {launch} = require('./chromium');
 const {serve} = require('./server');
 const tool = require('./tool');
+const {WebConsole} = require('./console');
+
+// The end-to-end cases' plovenka.cfg where they name none.
+const kCfg = Buffer.from('pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n');
 
 const root = path.resolve(__dirname, '../../..');
 const site = path.resolve(process.env.PLOVENKA_SITE || path.join(root, 'build-web/site'));
@@ -29,6 +33,29 @@ async function start(options = {}) {
   };
 }
 
+// The page in a browser context of its own (a store of its own), on the
+// files wanted: after the page's first visit the store holds exactly
+// plovenka.cfg `cfg` (none where null) and `files` ([name, bytes]...), and the
+// program starts afresh on them. The tabs the page opens are in `opened`.
+// The context is a new one unless `context` is given.
+async function freshConsole(env, {cfg = kCfg, files = [], context: given} = {}) {
+  const context = given || (await env.browser.createBrowserContext());
+  const opened = [];
+  context.on('targetcreated', (target) => opened.push(target));
+  const web = await WebConsole.open(env.browser, env.server.url, {context});
+  web.context = context;
+  web.opened = opened;
+  const first = await web.waitState(['waiting', 'ended'], 15000);
+  if (!first.ok) throw new Error(`the page never waited for a key (state ${first.screen.state})`);
+  for (const f of await web.files()) await web.removeFile(f.name);
+  if (cfg) await web.writeFile('plovenka.cfg', cfg);
+  for (const [name, bytes] of files) await web.writeFile(name, bytes);
+  await web.page.reload({waitUntil: 'load'});
+  opened.length = 0;
+  web.messages.length = 0;
+  return web;
+}
+
 // A temporary file holding `bytes`, for the readers (which read files).
 function tempFile(bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-web-'));
@@ -37,4 +64,4 @@ function tempFile(bytes) {
   return {file, remove: () => fs.rmSync(dir, {recursive: true, force: true})};
 }
 
-module.exports = {start, tempFile, root, site, testData, toolsDir};
+module.exports = {freshConsole, start, tempFile, root, site, testData, toolsDir};
