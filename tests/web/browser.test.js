@@ -202,8 +202,17 @@ test('a full store is a full disk (61) and loses nothing', async () => {
   try {
     await saveDirectVolume(web);
     await expectText(web, 'Plný disk!');
-    await expectText(web, '61');
-    await web.type('2<Enter>');
+    await expectText(web, 'Číslo chyby:  61');
+    // Each write that follows (the backup, the run log's line) is skipped at
+    // its own dialogue, as on a full disk.
+    const results = path.join(testData, 'golden', 'whole_direct_volume.screen');
+    for (let i = 0; i < 5; ++i) {
+      await web.type('2<Enter>');
+      await web.settle();
+      const s = await web.screen();
+      if (env.tool.screenDifference(results, dump(s)) === '') break;
+      assert.match(screenText(s), /Volba\? $/m, `neither the results nor a dialogue:\n${dump(s)}`);
+    }
     await expectScreen(web, 'whole_direct_volume');
     assert.ok((await web.readFile('x.swi')).equals(kOldProject), 'x.swi is still the old project');
     assert.ok(await web.readFile('plovenka.cfg'), 'plovenka.cfg is still there');
