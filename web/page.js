@@ -123,10 +123,13 @@
       consoleEl.classList.add('flash');
       setTimeout(() => consoleEl.classList.remove('flash'), 90);
     },
+    // The program's last word: its files are closed by now, and main
+    // returns (which Asyncify does not report) right after.
     farewell(text, failure) {
       farewellEl.textContent = text.replace(/\r/g, '').trimEnd();
       farewellEl.hidden = farewellEl.textContent === '';
       farewellEl.classList.toggle('failure', failure);
+      setTimeout(finished, 0);
     },
     openDocument(FS, path) {
       let bytes;
@@ -327,6 +330,7 @@
   }
 
   function finished() {
+    if (!program) return;
     program = null;
     queue = [];
     waiter = null;

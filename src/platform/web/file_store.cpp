@@ -77,8 +77,12 @@ void persist(const std::string& path, const std::string& asPath) {
 }
 
 void forget(const std::string& path) noexcept {
-  const std::string name = storeName(path);
-  if (!name.empty()) web_forget(name.c_str());
+  try {
+    const std::string name = storeName(path);
+    if (!name.empty()) web_forget(name.c_str());
+  } catch (...) {
+    // Out of memory: the file stays in the store, and comes back at the next load.
+  }
 }
 
 void markAppended(const std::string& path) {

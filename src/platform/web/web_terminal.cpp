@@ -117,8 +117,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int plovenka_key_of_event(int modifiers) {
   gEventText.back() = '\0';
   const std::string_view key(gEventText.data());
   const std::string_view code(gEventText.data() + key.size() + 1);
-  const BrowserKeyEvent event{key, code, (modifiers & 1) != 0, (modifiers & 2) != 0,
-                              (modifiers & 4) != 0, (modifiers & 8) != 0};
+  const BrowserKeyEvent event{key,
+                              code,
+                              (modifiers & 1) != 0,
+                              (modifiers & 2) != 0,
+                              (modifiers & 4) != 0,
+                              (modifiers & 8) != 0};
   const auto got = keyForBrowserEvent(event);
   return got ? packKey(*got) : -1;
 }
