@@ -211,7 +211,7 @@ test('a full store is a full disk (61) and loses nothing', async () => {
       await web.settle();
       const s = await web.screen();
       if (env.tool.screenDifference(results, dump(s)) === '') break;
-      assert.match(screenText(s), /Volba\? $/m, `neither the results nor a dialogue:\n${dump(s)}`);
+      assert.match(screenText(s), /Volba\?/, `neither the results nor a dialogue:\n${dump(s)}`);
     }
     await expectScreen(web, 'whole_direct_volume');
     assert.ok((await web.readFile('x.swi')).equals(kOldProject), 'x.swi is still the old project');

@@ -31,11 +31,12 @@ function posixOnly(c) {
     close: 'the terminal or its input closed', stopped: 'job control (stopping)',
     fg: 'job control', scribble: 'another program writing on the terminal',
     paste: 'a paste as terminal bytes', took: 'a paste as terminal bytes',
-    idle: "a process's CPU time and wake-ups", unread: 'typed bytes left for the shell',
+    idle: "a process's CPU time and wake-ups",
     children: 'child processes', unseen: 'the bytes written on a terminal',
   };
   for (const s of c.steps) {
     if (verbs[s.verb]) return verbs[s.verb];
+    if (s.verb === 'unread' && c.steps.indexOf(s) === c.steps.length - 1) return 'typed bytes left for the shell';
     if (s.verb === 'keys' && !typeable(s.arg)) return "a terminal's byte sequences typed as keys";
   }
   return 'not marked web';
@@ -50,19 +51,48 @@ after(async () => {
 });
 
 async function expectText(web, name, expectedPath, utf8) {
-  const bytes = await web.readFile(name);
-  let got = '<missing>\n';
-  if (bytes) {
-    const tmp = tempFile(bytes);
-    try {
-      got = env.tool.masked(tmp.file, utf8);
-    } finally {
-      tmp.remove();
-    }
-  }
   const want = fs.readFileSync(expectedPath, 'utf8');
-  const diff = env.tool.lineDiff(want, got);
+  // The page stores a file the program has closed a moment later, the last
+  // lines of the run log after the end among them.
+  let got = '';
+  let diff = '';
+  for (const end = Date.now() + 5000; ;) {
+    const bytes = await web.readFile(name);
+    got = '<missing>\n';
+    if (bytes) {
+      const tmp = tempFile(bytes);
+      try {
+        got = env.tool.masked(tmp.file, utf8);
+      } finally {
+        tmp.remove();
+      }
+    }
+    diff = env.tool.lineDiff(want, got);
+    if (diff === '' || Date.now() > end) break;
+    await sleep(50);
+  }
   assert.ok(diff === '', `${name} differs from ${expectedPath}:\n${diff}whole file:\n${got}`);
+}
+
+// After the end the page shows what the program wrote last, its farewell,
+// as text (a terminal shows it on its normal screen): the golden screen's
+// characters, without its colours and cursor.
+async function expectFarewell(web, golden) {
+  const text = fs.readFileSync(golden, 'utf8');
+  const want = text.slice(0, text.indexOf('\n--\n') + 1).replace(/\n+$/, '\n');
+  let got = '';
+  const r = await web.until(() => true);
+  for (const end = Date.now() + kWait; ;) {
+    got = await web.page.evaluate(() => {
+      const farewell = document.getElementById('farewell');
+      return farewell && !farewell.hidden ? farewell.textContent : '';
+    });
+    got = got.split('\n').map((l) => l.replace(/ +$/, '')).join('\n').replace(/\n*$/, '\n');
+    if (got === want || Date.now() > end) break;
+    await sleep(50);
+  }
+  const diff = env.tool.lineDiff(want, got);
+  assert.ok(diff === '', `the page's farewell is not that of ${golden}:\n${diff}(state ${r.screen.state})`);
 }
 
 // The tabs the page opened, by the names of the files they show.
@@ -89,6 +119,7 @@ async function perform(web, c, step) {
   switch (verb) {
     case 'screen': {
       const golden = path.join(testData, 'golden', `${arg}.screen`);
+      if (web.ended) return expectFarewell(web, golden);
       let diff = '';
       const r = await web.until((s) => {
         diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
@@ -111,6 +142,7 @@ async function perform(web, c, step) {
     case 'exit': {
       const r = await web.waitState('ended', kWait);
       assert.ok(r.ok, `the program is still running${where(r.screen)}`);
+      web.ended = true;
       const status = await web.page.evaluate(() => document.body.dataset.exitStatus);
       if (status !== undefined) assert.strictEqual(Number(status), Number(arg), 'exit status');
       return;
@@ -137,6 +169,10 @@ async function perform(web, c, step) {
       assert.ok(one.equals((await web.readFile(b)) || Buffer.alloc(0)), arg);
       return;
     }
+    case 'unread':
+      // Keys typed after the end reach no one: the page has no shell.
+      assert.strictEqual(Number(arg), 0, 'a browser leaves no typed keys to a shell');
+      return;
     case 'missing':
       assert.ok(!(await web.files()).some((f) => f.name === arg), `${arg} exists`);
       return;
