@@ -40,3 +40,13 @@ foreach(suite IN ITEMS e2e browser)
   set_tests_properties(Web.${suite} PROPERTIES LABELS web FIXTURES_REQUIRED web_tools
                                                ENVIRONMENT "${web_env}" TIMEOUT 900)
 endforeach()
+
+# The floor of the figures (tests/web/run.sh bench): a page of the same
+# toolchain that draws one line.
+add_executable(plovenka_web_floor ${CMAKE_SOURCE_DIR}/tests/web/floor/floor.cpp)
+set_target_properties(plovenka_web_floor PROPERTIES OUTPUT_NAME floor SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${PLOVENKA_WEB_TESTS_DIR}/floor)
+target_link_options(plovenka_web_floor PRIVATE -sENVIRONMENT=web)
+add_custom_command(TARGET plovenka_web_floor POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/floor/index.html
+                           ${PLOVENKA_WEB_TESTS_DIR}/floor/index.html)
