@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/cp852.h"
 #include "e2e/case_file.h"
 #include "e2e/masked_text.h"
 #include "e2e/pty_session.h"
