@@ -125,6 +125,8 @@ Case readCase(const std::string& path) {
       if (!arg.empty() && arg != "only") fail("windows | windows only");
       c.windows = true;
       c.windowsOnly = arg == "only";
+    } else if (verb == "web" && arg.empty()) {
+      c.web = true;
     } else if (verb == "faults") {
       c.faults = arg;
     } else if (verb == "limit") {

@@ -39,6 +39,9 @@
 //                       xterm-256color). There `opened NAME` compares with
 //                       NAME.wine where that exists, and the colours left set
 //                       at the end are those of the bytes Wine wrote
+//   web                 the case is also run against the browser build (the
+//                       page in headless Chromium, tests/web/): a case whose
+//                       fault only a POSIX system can make is not marked
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -128,6 +131,7 @@ struct Case {
   std::string faults;               // empty: none
   bool windows = false;             // also for the Windows build
   bool windowsOnly = false;         // only for it
+  bool web = false;                 // also for the browser build
   std::vector<Step> steps;
 };
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/cp852.h"
 #include "e2e/case_file.h"
+#include "e2e/masked_text.h"
 #include "e2e/pty_session.h"
 #include "e2e/screen_dump.h"
 #include "e2e/terminfo.h"
@@ -80,47 +80,6 @@ bool updating() {
   return update && *update == '1';
 }
 
-// Replaces every run of `line` that has the shape of `pattern` (where "9"
-// stands for a digit and any other character for itself) with `mask`.
-std::string maskShape(std::string line, std::string_view pattern, std::string_view mask) {
-  auto fits = [&](std::size_t at) {
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-      const char c = line[at + i];
-      if (pattern[i] == '9' ? (c < '0' || c > '9') : c != pattern[i]) return false;
-    }
-    return true;
-  };
-  for (std::size_t at = 0; at + pattern.size() <= line.size(); ++at) {
-    if (fits(at)) line.replace(at, pattern.size(), mask);
-  }
-  return line;
-}
-
-// A CR LF file (CP852 unless `utf8`) as UTF-8 lines with its dates and times
-// masked; a UTF-8 file's byte-order mark shows as "<BOM>".
-std::string maskedLines(const std::string& bytes, bool utf8) {
-  constexpr std::string_view kBom = "\uFEFF";
-  std::string out;
-  std::size_t pos = 0;
-  if (utf8 && bytes.starts_with(kBom)) {
-    out = "<BOM>";
-    pos = kBom.size();
-  }
-  while (pos < bytes.size()) {
-    const auto end = bytes.find("\r\n", pos);
-    std::string line = bytes.substr(pos, end == std::string::npos ? end : end - pos);
-    if (!utf8) line = cp852::toUtf8(line);
-    line = maskShape(maskShape(line, "99-99-9999", "MM-DD-YYYY"), "99:99:99", "HH:MM:SS");
-    if (end == std::string::npos) {
-      out += line + "<no CR LF>\n";
-      break;
-    }
-    out += line + '\n';
-    pos = end + 2;
-  }
-  return out;
-}
-
 // A signal by its name without "SIG"; the real-time ones as RTMIN, RTMIN+N, RTMAX.
 int signalNumber(const std::string& name) {
   static const std::pair<const char*, int> kSignals[] = {
@@ -138,6 +97,17 @@ int signalNumber(const std::string& name) {
   if (name == "RTMIN") return SIGRTMIN;
   if (name.starts_with("RTMIN+")) return SIGRTMIN + std::stoi(name.substr(6));
   throw std::invalid_argument("unknown signal " + name);
+}
+
+Picture pictureOf(const PtySession& session) {
+  Picture picture;
+  for (int r = 1; r <= session.rows(); ++r) {
+    std::vector<ShownCell> row;
+    for (int c = 1; c <= session.cols(); ++c) row.push_back(session.cell(r, c));
+    picture.rows.push_back(std::move(row));
+  }
+  std::tie(picture.cursorRow, picture.cursorCol) = session.cursor();
+  return picture;
 }
 
 std::string describeStatus(int status) {

@@ -65,17 +65,6 @@ Picture parseDump(const std::string& text) {
   return picture;
 }
 
-Picture pictureOf(const PtySession& session) {
-  Picture picture;
-  for (int r = 1; r <= session.rows(); ++r) {
-    std::vector<ShownCell> row;
-    for (int c = 1; c <= session.cols(); ++c) row.push_back(session.cell(r, c));
-    picture.rows.push_back(std::move(row));
-  }
-  std::tie(picture.cursorRow, picture.cursorCol) = session.cursor();
-  return picture;
-}
-
 std::string dump(const Picture& picture) {
   std::string out;
   for (const auto& row : picture.rows) {

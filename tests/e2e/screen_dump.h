@@ -19,7 +19,6 @@ struct Picture {
 
 // Throws std::runtime_error on a malformed dump.
 Picture parseDump(const std::string& text);
-Picture pictureOf(const PtySession& session);
 std::string dump(const Picture& picture);
 
 // How `shown` differs from `wanted`, row by row of the dump; "" when it

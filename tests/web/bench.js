@@ -1,0 +1,157 @@
+'use strict';
+// The figures of the page (a benchmark, not a test): the payload of a first
+// visit, the time from navigation to the complete splash screen beside a
+// floor page of the same toolchain (tests/web/floor), a key typed at a line
+// input to its paint, and the memory of the page at the splash screen.
+//   tests/web/run.sh bench [ROUNDS] [--write]   (--write: into docs/PERFORMANCE.md)
+const fs = require('fs');
+const path = require('path');
+const {WebConsole, dump, sleep} = require('./lib/console');
+const {root, start, testData, toolsDir} = require('./lib/harness');
+
+const rounds = Number(process.argv.find((a) => /^\d+$/.test(a)) || 15);
+const write = process.argv.includes('--write');
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+// In every page before its scripts: when the state became "waiting" (ms
+// from the navigation's start), and the WebAssembly memories made.
+function instrument() {
+  window.__memories = [];
+  const keep = (result) => {
+    const instance = result.instance || result;
+    for (const e of Object.values(instance.exports || {})) {
+      if (e instanceof WebAssembly.Memory) window.__memories.push(e);
+    }
+    return result;
+  };
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = (...a) => instantiate.apply(WebAssembly, a).then(keep);
+  const streaming = WebAssembly.instantiateStreaming;
+  if (streaming) WebAssembly.instantiateStreaming = (...a) => streaming.apply(WebAssembly, a).then(keep);
+  new MutationObserver(() => {
+    if (document.body && document.body.dataset.state === 'waiting' && !window.__waitingAt) {
+      window.__waitingAt = performance.now();
+    }
+  }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
+}
+
+async function visit(env, url, check) {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(instrument);
+  const cdp = await page.createCDPSession();
+  const web = new WebConsole(page, cdp);
+  web.errors = [];
+  web.messages = [];
+  const before = env.server.sent.length;
+  await page.goto(url, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.__waitingAt, {timeout: 15000});
+  if (check) await check(web);
+  const ms = await page.evaluate(() => window.__waitingAt);
+  return {web, context, ms, sent: env.server.sent.slice(before)};
+}
+
+async function main() {
+  const floorDir = path.join(toolsDir, 'floor');
+  const extra = {};
+  for (const f of fs.readdirSync(floorDir)) extra[`/floor/${f}`] = path.join(floorDir, f);
+  const env = await start({extra});
+  const splash = path.join(testData, 'golden', 'splash.screen');
+  const isSplash = async (web) => {
+    const s = await web.screen();
+    const diff = env.tool.screenDifference(splash, dump(s));
+    if (diff) throw new Error(`not the splash screen when the page waits:\n${diff}`);
+  };
+  try {
+    // Payload: everything the first visit fetched, the service worker's
+    // copies for offline use among them, once the page has been quiet.
+    const first = await visit(env, env.server.url, isSplash);
+    await first.web.page.waitForNetworkIdle({idleTime: 1000, timeout: 15000}).catch(() => {});
+    await sleep(500);
+    const sent = env.server.sent.slice(0);
+    const payload = sent.reduce((n, s) => n + s.gzipped, 0);
+    const raw = sent.reduce((n, s) => n + s.bytes, 0);
+    // Memory at the splash screen.
+    const memory = await first.web.page.evaluate(() => ({
+      heap: performance.memory ? performance.memory.usedJSHeapSize : 0,
+      wasm: window.__memories.reduce((n, m) => n + m.buffer.byteLength, 0),
+    }));
+    const heapUsage = await first.web.cdp.send('Runtime.getHeapUsage');
+    await first.context.close();
+
+    const page = [];
+    const floor = [];
+    for (let i = 0; i < rounds; ++i) {
+      const p = await visit(env, env.server.url, isSplash);
+      page.push(p.ms);
+      await p.context.close();
+      const f = await visit(env, `${env.server.url}floor/`);
+      floor.push(f.ms);
+      await f.context.close();
+    }
+
+    // A key at the main menu's "Volba?": from its keydown to the change of
+    // the console, and whether that was before the next frame began.
+    const k = await visit(env, env.server.url, isSplash);
+    await k.web.type('x');
+    await k.web.waitState('waiting');
+    await k.web.page.evaluate(() => {
+      window.__keys = [];
+      const consoleEl = document.getElementById('console');
+      let pending = null;
+      consoleEl.addEventListener('keydown', (e) => {
+        if (e.key === 'Control' || e.key === 'Shift') return;
+        pending = {down: performance.now(), changed: 0, frame: 0};
+        const entry = pending;
+        requestAnimationFrame((t) => {
+          entry.frame = performance.now();
+          entry.frameTime = t;
+        });
+        window.__keys.push(entry);
+      }, true);
+      new MutationObserver(() => {
+        if (pending && !pending.changed) pending.changed = performance.now();
+      }).observe(consoleEl, {childList: true, subtree: true, characterData: true});
+    });
+    for (let i = 0; i < 100; ++i) {
+      await k.web.type(i % 2 ? '<BS>' : '1');
+      await k.web.page.waitForFunction(() => window.__keys.length && window.__keys.at(-1).changed && window.__keys.at(-1).frame, {timeout: 5000});
+    }
+    const keys = await k.web.page.evaluate(() => window.__keys);
+    await k.context.close();
+    const latency = keys.map((e) => e.changed - e.down);
+    const inFrame = keys.filter((e) => e.changed <= e.frame).length;
+
+    const lines = [
+      `payload of a first visit: ${(payload / 1024).toFixed(1)} KiB gzip-compressed (${(raw / 1024).toFixed(1)} KiB as sent, ${sent.length} requests)`,
+      ...sent.map((s) => `    ${s.name.padEnd(16)} ${String(s.bytes).padStart(8)} bytes  ${String(s.gzipped).padStart(7)} gzipped`),
+      `navigation to the complete splash screen: ${median(page).toFixed(1)} ms (median of ${rounds}); the floor page: ${median(floor).toFixed(1)} ms; ${(median(page) / median(floor)).toFixed(2)}x the floor`,
+      `a key at the line input to its change of the console: median ${median(latency).toFixed(2)} ms; before the next frame: ${inFrame} of ${keys.length}`,
+      `memory at the splash screen: JS heap ${(memory.heap / 1048576).toFixed(2)} MiB used (${(heapUsage.usedSize / 1048576).toFixed(2)} MiB by the DevTools heap usage), WebAssembly memory ${(memory.wasm / 1048576).toFixed(2)} MiB`,
+    ];
+    const text = lines.join('\n');
+    console.log(text);
+    if (write) {
+      const doc = path.join(root, 'docs/PERFORMANCE.md');
+      const before = fs.readFileSync(doc, 'utf8');
+      const begin = '<!-- web figures -->';
+      const end = '<!-- end of web figures -->';
+      const block = `${begin}\n    ${lines.join('\n    ')}\n${end}`;
+      const at = before.indexOf(begin);
+      const out = at >= 0
+        ? before.slice(0, at) + block + before.slice(before.indexOf(end) + end.length)
+        : `${before.trimEnd()}\n\n${block}\n`;
+      fs.writeFileSync(doc, out);
+    }
+  } finally {
+    await env.stop();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,244 @@
+'use strict';
+// What only the browser build has, through the page as its user meets it:
+// the folder kept across a reload and a closed tab, downloads of the exact
+// bytes, an uploaded project opened from the main menu, the report in a new
+// tab, the touch keys, a full store, and a new start after the end.
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {after, before, test} = require('node:test');
+const {WebConsole, dump, screenText, sleep} = require('./lib/console');
+const {freshConsole, start, tempFile, testData} = require('./lib/harness');
+
+const kWait = 15000;
+let env;
+before(async () => {
+  env = await start();
+});
+after(async () => {
+  if (env) await env.stop();
+});
+
+// The worked example's project, as the end-to-end cases seed it.
+const kWorked = Buffer.from(
+  ' 70 \r\n 9.81 \r\n 998.2 \r\n .2 \r\n .15 \r\n .25 \r\n .12 \r\n .1 \r\n .6 \r\n .35 \r\n .2 \r\n .1 \r\n' +
+  ' .06 \r\n .65 \r\n .18 \r\n .09 \r\n .03 \r\n .18 \r\n .09 \r\n .85 \r\n .26 \r\n .1 \r\n .08 \r\n 0 \r\n');
+const kOldProject = Buffer.from('old project\r\n');
+
+async function expectScreen(web, name) {
+  const golden = path.join(testData, 'golden', `${name}.screen`);
+  let diff = '';
+  const r = await web.until((s) => {
+    diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
+    return diff === '';
+  }, kWait);
+  assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}` +
+            `(state ${r.screen.state})\n${web.messages.join('\n')}`);
+}
+
+async function expectText(web, text) {
+  const r = await web.until((s) => screenText(s).includes(text), kWait);
+  assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
+}
+
+// The file as the end-to-end cases compare it with tests/e2e/files/EXPECTED.
+function expectFile(bytes, expected, utf8 = false) {
+  assert.ok(bytes, `no file for ${expected}`);
+  const tmp = tempFile(bytes);
+  try {
+    const diff = env.tool.lineDiff(fs.readFileSync(path.join(testData, 'e2e/files', expected), 'utf8'),
+                                   env.tool.masked(tmp.file, utf8));
+    assert.strictEqual(diff, '', `differs from ${expected}`);
+  } finally {
+    tmp.remove();
+  }
+}
+
+// From the splash screen: the direct volume of 0.09 m³, saved as x.swi.
+async function saveDirectVolume(web, answer = 'a') {
+  await expectScreen(web, 'splash');
+  await web.type('s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>');
+  await expectText(web, 'Uložit projekt');
+  await web.type(`${answer}<Enter>`);
+  await expectText(web, 'BEZ přípony');
+  await web.type('x<Enter>');
+}
+
+async function withConsole(options, work) {
+  const web = await freshConsole(env, options);
+  try {
+    await work(web);
+    assert.deepStrictEqual(web.errors, [], 'errors of the page');
+  } finally {
+    await web.context.close();
+  }
+}
+
+test('a saved project survives a reload and a closed tab', () =>
+  withConsole({}, async (web) => {
+    await saveDirectVolume(web);
+    await expectScreen(web, 'whole_direct_volume');
+    await web.page.reload({waitUntil: 'load'});
+    await expectScreen(web, 'splash');
+    expectFile(await web.readFile('x.swi'), 'direct_volume.swi');
+    await web.page.close();
+    const again = await WebConsole.open(env.browser, env.server.url, {context: web.context});
+    await expectScreen(again, 'splash');
+    expectFile(await again.readFile('x.swi'), 'direct_volume.swi');
+    await again.type('x2<Enter>');
+    await expectText(again, 'BEZ přípony');
+    await again.type('x<Enter>');
+    await expectScreen(again, 'whole_direct_volume');
+  }));
+
+test('a download gives the exact bytes of the file', () =>
+  withConsole({files: [['dobry.swi', kWorked]]}, async (web) => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-download-'));
+    try {
+      const browserCdp = await env.browser.target().createCDPSession();
+      await browserCdp.send('Browser.setDownloadBehavior',
+                            {behavior: 'allow', downloadPath: dir, browserContextId: web.context.id});
+      await web.page.click('#files > summary');
+      const row = await web.page.waitForSelector('xpath/.//tbody[@id="file-list"]/tr[td[1][normalize-space()="dobry.swi"]]');
+      const button = await row.waitForSelector('xpath/.//button[normalize-space()="Stáhnout"]');
+      await button.click();
+      const file = path.join(dir, 'dobry.swi');
+      for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(50);
+      assert.ok(fs.readFileSync(file).equals(kWorked), 'the downloaded bytes');
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  }));
+
+test('an uploaded project opens through the main menu', () =>
+  withConsole({}, async (web) => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-upload-'));
+    try {
+      fs.writeFileSync(path.join(dir, 'nahrany.swi'), kWorked);
+      await web.page.click('#files > summary');
+      const input = await web.page.$('#upload');
+      await input.uploadFile(path.join(dir, 'nahrany.swi'));
+      for (let i = 0; i < 100 && !(await web.readFile('nahrany.swi')); ++i) await sleep(50);
+      assert.ok((await web.readFile('nahrany.swi')).equals(kWorked), 'the stored bytes');
+      await expectScreen(web, 'splash');
+      await web.type('x');
+      await expectScreen(web, 'main_menu');
+      await web.type('2<Enter>');
+      await expectText(web, 'BEZ přípony');
+      await web.type('nahrany<Enter>');
+      await expectScreen(web, 'calc_results_worked');
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  }));
+
+test('the report opens in a new tab with its exact bytes', () =>
+  withConsole({files: [['vzor.swi', kWorked]]}, async (web) => {
+    await expectScreen(web, 'splash');
+    await web.type('x2<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('vzor<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    await web.type('1<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('vzor<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    for (let i = 0; i < 100 && !web.opened.some((t) => t.type() === 'page'); ++i) await sleep(50);
+    const tab = await web.opened.find((t) => t.type() === 'page').page();
+    await tab.waitForFunction(() => document.readyState === 'complete', {timeout: kWait});
+    const shown = Buffer.from(await tab.evaluate(async () =>
+      [...new Uint8Array(await (await fetch(location.href)).arrayBuffer())]));
+    const stored = await web.readFile('vzor.htm');
+    assert.ok(stored && shown.equals(stored), 'the tab shows the bytes of vzor.htm');
+    expectFile(stored, 'worked.htm', true);
+    assert.match(await tab.evaluate(() => document.body.innerText), /PLAVE/);
+    if (process.env.PLOVENKA_REPORT_TAB_SCREENSHOT) {
+      await tab.screenshot({path: process.env.PLOVENKA_REPORT_TAB_SCREENSHOT, fullPage: true});
+    }
+  }));
+
+test('the touch keys type on a device without a keyboard', () =>
+  withConsole({}, async (web) => {
+    await web.cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    await web.cdp.send('Emulation.setEmulatedMedia', {
+      features: [{name: 'pointer', value: 'coarse'}, {name: 'any-pointer', value: 'coarse'},
+                 {name: 'hover', value: 'none'}, {name: 'any-hover', value: 'none'}],
+    });
+    await web.page.setViewport({width: 915, height: 412, hasTouch: true, isMobile: true});
+    await web.page.reload({waitUntil: 'load'});
+    await expectScreen(web, 'splash');
+    const tap = async (key) => {
+      const button = await web.page.$(`#touch-keys button[data-key="${key}"]`);
+      assert.ok(button && (await button.isVisible()), `no touch key ${key}`);
+      await button.tap();
+    };
+    await tap('a');
+    await expectScreen(web, 'main_menu');
+    for (const key of ['1', 'Enter']) await tap(key);
+    await expectText(web, 'Zadejte Vaší hmotnost');
+    for (const key of ['7', '0', '.', '5', 'Backspace', 'Backspace', '-']) await tap(key);
+    await expectText(web, '[kg]? 70-');
+    await tap('Escape');
+    await web.settle();
+    for (const key of ['7', '0', 'Enter']) await tap(key);
+    await expectText(web, 'Volba:');
+  }));
+
+test('a full store is a full disk (61) and loses nothing', async () => {
+  // The quota of the origin set to nothing while no page has its store
+  // open (the browser reads the quota when it opens the store): the default
+  // context, whose store closes a moment after its last page.
+  const context = env.browser.defaultBrowserContext();
+  const first = await freshConsole(env, {context, files: [['x.swi', kOldProject]]});
+  await first.waitState('waiting');
+  const blank = await context.newPage();
+  const cdp = await blank.createCDPSession();
+  await first.page.close();
+  await sleep(3000);
+  const origin = new URL(env.server.url).origin;
+  await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
+  const web = await WebConsole.open(env.browser, env.server.url, {context});
+  try {
+    await saveDirectVolume(web);
+    await expectText(web, 'Plný disk!');
+    await expectText(web, 'Číslo chyby:  61');
+    // Each write that follows (the backup, the run log's line) is skipped at
+    // its own dialogue, as on a full disk.
+    const results = path.join(testData, 'golden', 'whole_direct_volume.screen');
+    for (let i = 0; i < 5; ++i) {
+      await web.type('2<Enter>');
+      await web.settle();
+      const s = await web.screen();
+      if (env.tool.screenDifference(results, dump(s)) === '') break;
+      assert.match(screenText(s), /Volba\?/, `neither the results nor a dialogue:\n${dump(s)}`);
+    }
+    await expectScreen(web, 'whole_direct_volume');
+    assert.ok((await web.readFile('x.swi')).equals(kOldProject), 'x.swi is still the old project');
+    assert.ok(await web.readFile('plovenka.cfg'), 'plovenka.cfg is still there');
+    await web.type('3<Enter>');
+    await expectScreen(web, 'end_screen');
+  } finally {
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin});
+    await web.page.close();
+    await blank.close();
+  }
+});
+
+test('the program starts again after Konec', () =>
+  withConsole({}, async (web) => {
+    await expectScreen(web, 'splash');
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+    await web.type('4<Enter>');
+    await expectScreen(web, 'end_screen');
+    await web.type('k');
+    const ended = await web.waitState('ended', kWait);
+    assert.ok(ended.ok, `the page never ended (state ${ended.screen.state})`);
+    const restart = await web.page.waitForSelector('#restart', {visible: true});
+    assert.strictEqual(await restart.evaluate((b) => b.textContent.trim()), 'Spustit znovu');
+    await restart.click();
+    await expectScreen(web, 'splash');
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+  }));

@@ -1,0 +1,67 @@
+'use strict';
+// What every web test needs: the site served, Chromium launched, the readers
+// of the terminal harness loaded.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {launch} = require('./chromium');
+const {serve} = require('./server');
+const tool = require('./tool');
+const {WebConsole} = require('./console');
+
+// The end-to-end cases' plovenka.cfg where they name none.
+const kCfg = Buffer.from('pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n');
+
+const root = path.resolve(__dirname, '../../..');
+const site = path.resolve(process.env.PLOVENKA_SITE || path.join(root, 'build-web/site'));
+const toolsDir = path.resolve(process.env.PLOVENKA_WEB_TESTS || path.join(root, 'build-web/web-tests'));
+const testData = path.join(root, 'tests');
+
+async function start(options = {}) {
+  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site}`);
+  const server = await serve(site, options.extra || {});
+  const browser = await launch(options);
+  const readers = await tool.load(toolsDir);
+  return {
+    server,
+    browser,
+    tool: readers,
+    async stop() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+// The page in a browser context of its own (a store of its own), on the
+// files wanted: after the page's first visit the store holds exactly
+// plovenka.cfg `cfg` (none where null) and `files` ([name, bytes]...), and the
+// program starts afresh on them. The tabs the page opens are in `opened`.
+// The context is a new one unless `context` is given.
+async function freshConsole(env, {cfg = kCfg, files = [], context: given} = {}) {
+  const context = given || (await env.browser.createBrowserContext());
+  const opened = [];
+  context.on('targetcreated', (target) => opened.push(target));
+  const web = await WebConsole.open(env.browser, env.server.url, {context});
+  web.context = context;
+  web.opened = opened;
+  const first = await web.waitState(['waiting', 'ended'], 15000);
+  if (!first.ok) throw new Error(`the page never waited for a key (state ${first.screen.state})`);
+  for (const f of await web.files()) await web.removeFile(f.name);
+  if (cfg) await web.writeFile('plovenka.cfg', cfg);
+  for (const [name, bytes] of files) await web.writeFile(name, bytes);
+  await web.page.reload({waitUntil: 'load'});
+  opened.length = 0;
+  web.messages.length = 0;
+  return web;
+}
+
+// A temporary file holding `bytes`, for the readers (which read files).
+function tempFile(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-web-'));
+  const file = path.join(dir, 'file');
+  fs.writeFileSync(file, bytes);
+  return {file, remove: () => fs.rmSync(dir, {recursive: true, force: true})};
+}
+
+module.exports = {freshConsole, start, tempFile, root, site, testData, toolsDir};

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The browser build's tests and figures, on the site in build-web/site:
+#   tests/web/run.sh install    npm ci of the pinned test tools (when changed)
+#   tests/web/run.sh e2e        the end-to-end cases marked web
+#   tests/web/run.sh browser    the cases only the browser has
+#   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
+#   tests/web/run.sh picture    the README's picture, docs/images/web.png
+# PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
+# (default build-web/site and build-web/web-tests); PLOVENKA_CHROMIUM names
+# the browser where it is not chromium on PATH.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+tools=${PLOVENKA_WEB_TESTS:-$root/build-web/web-tests}
+export PLOVENKA_SITE=${PLOVENKA_SITE:-$root/build-web/site}
+export PLOVENKA_WEB_TESTS=$tools
+
+install() {
+  mkdir -p "$tools"
+  if ! cmp -s "$here/package-lock.json" "$tools/package-lock.json" || [ ! -d "$tools/node_modules" ]; then
+    cp "$here/package.json" "$here/package-lock.json" "$tools/"
+    (cd "$tools" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+command=${1:-}
+case $command in
+  install) install ;;
+  e2e | browser)
+    install
+    export NODE_PATH=$tools/node_modules
+    exec node --test-reporter=spec "$here/$command.test.js"
+    ;;
+  bench | picture)
+    install
+    export NODE_PATH=$tools/node_modules
+    exec node "$here/$command.js" "${@:2}"
+    ;;
+  *)
+    echo "usage: $0 install|e2e|browser|bench|picture" >&2
+    exit 2
+    ;;
+esac
