@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ EM_ASYNC_JS(int, web_forget, (const char* name), {
 // clang-format on
 
 std::set<std::string> gAppended;
+// The appended files whose last quiet store failed, and how.
+std::map<std::string, FailureCode> gUnstored;
 
 // The name of `path` in the store: its path below the folder, "/" between
 // folders; empty for a file outside it.
@@ -91,6 +94,7 @@ void markAppended(const std::string& path) {
 
 void unmarkAppended(const std::string& path) {
   gAppended.erase(path);
+  gUnstored.erase(path);
 }
 
 void persistAppended() noexcept {
@@ -99,10 +103,20 @@ void persistAppended() noexcept {
   for (const auto& path : pending) {
     try {
       persist(path, path);
+      gUnstored.erase(path);
+    } catch (const Failure& failure) {
+      gAppended.insert(path);
+      gUnstored.insert_or_assign(path, failure.code);
     } catch (...) {
       gAppended.insert(path);
     }
   }
+}
+
+void requireStored(const std::string& path) {
+  if (!gUnstored.contains(path)) return;
+  persist(path, path);
+  unmarkAppended(path);
 }
 
 }  // namespace plovenka::file_store

@@ -2,8 +2,10 @@
 // The browser keeps the application folder in IndexedDB; the program works
 // on a copy in memory (Emscripten's file system), loaded at the start. A file
 // reaches the store when it is complete: an output when it is put in place,
-// an appended file when it is closed (and, on the quiet, whenever the program
-// waits for a key). The page's store is web/storage.js.
+// an appended file when it is synced or closed (the channels' last close at
+// the end of the program included), and on the quiet whenever the program
+// waits for a key. A quiet store that failed is the failure of the file's
+// next write, as a full disk is. The page's store is web/storage.js.
 
 #include <string>
 
@@ -28,7 +30,12 @@ void forget(const std::string& path) noexcept;
 // Appended files written since they were last stored.
 void markAppended(const std::string& path);
 void unmarkAppended(const std::string& path);
-// Stores them, failures ignored (their close reports them).
+// Stores them. A failure is kept: the next write of that file meets it
+// (see requireStored), its close or sync meets its own.
 void persistAppended() noexcept;
+// Before a write of an appended file whose quiet store failed: stores it now,
+// or throws that store's Failure (61 for a full storage), so that the write
+// fails before any of its bytes are taken.
+void requireStored(const std::string& path);
 
 }  // namespace plovenka::file_store

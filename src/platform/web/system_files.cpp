@@ -69,9 +69,23 @@ void cutAtCtrlZ(int fd, const std::string& path) {
   if (::ftruncate(fd, start + static_cast<off_t>(at)) != 0) fail(errno, path, FileMode::Append);
 }
 
-void closeDescriptor(int fd) {
-  gAppending.erase(fd);
+// A file let go without its close (the channels' last close at the end of
+// the program): an appended file still reaches the store, failures ignored
+// as the system's own are here.
+void closeDescriptor(int fd) noexcept {
+  std::string appended;
+  if (const auto it = gAppending.find(fd); it != gAppending.end()) {
+    appended = std::move(it->second);
+    gAppending.erase(it);
+  }
   ::close(fd);
+  if (appended.empty()) return;
+  try {
+    file_store::unmarkAppended(appended);
+    file_store::persist(appended, appended);
+  } catch (...) {
+    // The store is full or gone: the file keeps what it had there.
+  }
 }
 
 }  // namespace
@@ -92,6 +106,8 @@ SystemFile::~SystemFile() {
 }
 
 std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
+  if (const auto it = gAppending.find(fdOf(handle_)); it != gAppending.end())
+    file_store::requireStored(it->second);
   for (;;) {
     const ssize_t n = ::write(fdOf(handle_), bytes.data(), bytes.size());
     if (n >= 0) {
