@@ -123,13 +123,12 @@
       consoleEl.classList.add('flash');
       setTimeout(() => consoleEl.classList.remove('flash'), 90);
     },
-    // The program's last word: its files are closed by now, and main
-    // returns (which Asyncify does not report) right after.
+    // The program's last word: its files are closed and stored by now, and
+    // main returns right after (see start).
     farewell(text, failure) {
       farewellEl.textContent = text.replace(/\r/g, '').trimEnd();
       farewellEl.hidden = farewellEl.textContent === '';
       farewellEl.classList.toggle('failure', failure);
-      setTimeout(finished, 0);
     },
     openDocument(FS, path) {
       let bytes;
@@ -329,20 +328,25 @@
     el.hidden = !text;
   }
 
-  function finished() {
-    if (!program) return;
+  // The end: main has returned `status`, every file it closed is in the
+  // store. The focus stays on the console, where keys now do nothing: an
+  // Enter typed ahead at the end screen must not start the program again.
+  // The new start is the button's, clicked or reached with Tab.
+  function finished(run, status) {
+    if (!program || program !== run) return;
     program = null;
     queue = [];
     waiter = null;
     cursorEl.hidden = true;
+    document.body.dataset.exitStatus = String(status);
     setState('ended');
     ended.hidden = false;
     filesChanged();
-    document.getElementById('restart').focus();
   }
 
   function start() {
     setState('loading');
+    delete document.body.dataset.exitStatus;
     ended.hidden = true;
     farewellEl.hidden = true;
     reportPara.hidden = true;
@@ -351,15 +355,26 @@
     closing = false;
     clearConsole();
     let instance = null;
+    // The key function is there as soon as the wasm is; main runs meanwhile.
+    const run = {
+      module: () => instance,
+      FS: () => (instance ? instance.FS : null),
+    };
+    program = run;
+    const stopped = (what) => {
+      if (program !== run) return;
+      console.error('Plovenka stopped:', what);
+      page.farewell('Program se neočekávaně zastavil.', true);
+      finished(run, 1);
+    };
+    // main is called here rather than by the runtime: through an async
+    // ccall its return (after any number of Asyncify waits) is a promise
+    // of the exit status.
     window
       .createPlovenka({
         page,
-        onExit: finished,
-        onAbort: (what) => {
-          console.error('Plovenka stopped:', what);
-          page.farewell('Program se neočekávaně zastavil.', true);
-          finished();
-        },
+        noInitialRun: true,
+        onAbort: stopped,
         preRun: [
           () => {
             setState('running');
@@ -370,12 +385,9 @@
       })
       .then((module) => {
         instance = module;
-      });
-    // The key function is there as soon as the wasm is; main runs meanwhile.
-    program = {
-      module: () => instance,
-      FS: () => (instance ? instance.FS : null),
-    };
+        return module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+      })
+      .then((status) => finished(run, status), stopped);
     consoleEl.focus();
   }
 

@@ -17,7 +17,7 @@ target_link_options(plovenka PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_plovenka_key_buffer,_plovenka_key_of_event
-  -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8
+  -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
 

@@ -192,6 +192,7 @@ test('a full store is a full disk (61) and loses nothing', async () => {
   const context = env.browser.defaultBrowserContext();
   const first = await freshConsole(env, {context, files: [['x.swi', kOldProject]]});
   await first.waitState('waiting');
+  const storedLog = await first.readFile('plovenka.log');
   const blank = await context.newPage();
   const cdp = await blank.createCDPSession();
   await first.page.close();
@@ -200,11 +201,28 @@ test('a full store is a full disk (61) and loses nothing', async () => {
   await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
   const web = await WebConsole.open(env.browser, env.server.url, {context});
   try {
-    await saveDirectVolume(web);
+    // The run log could not be stored while the program waited at the splash
+    // screen: its next line (the key's) meets that as a full disk, a retry
+    // meets it again, and a skip gives the log up for the rest of the run.
+    await expectScreen(web, 'splash');
+    await web.type('x');
+    await expectText(web, 'Číslo chyby:  61');
+    await expectText(web, 'Plný disk!');
+    await expectText(web, 'Volba?');
+    await web.type('1<Enter>');
+    const again = await web.until((s) => screenText(s).split('Číslo chyby:  61').length === 3, kWait);
+    assert.ok(again.ok, `a retry of the run log's line does not meet the full store again:\n${dump(again.screen)}`);
+    await web.type('2<Enter>');
+    await expectScreen(web, 'main_menu');
+    await web.type('1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>');
+    await expectText(web, 'Uložit projekt');
+    await web.type('a<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('x<Enter>');
     await expectText(web, 'Plný disk!');
     await expectText(web, 'Číslo chyby:  61');
-    // Each write that follows (the backup, the run log's line) is skipped at
-    // its own dialogue, as on a full disk.
+    // Each write that follows (the backup) is skipped at its own dialogue,
+    // as on a full disk.
     const results = path.join(testData, 'golden', 'whole_direct_volume.screen');
     for (let i = 0; i < 5; ++i) {
       await web.type('2<Enter>');
@@ -216,6 +234,7 @@ test('a full store is a full disk (61) and loses nothing', async () => {
     await expectScreen(web, 'whole_direct_volume');
     assert.ok((await web.readFile('x.swi')).equals(kOldProject), 'x.swi is still the old project');
     assert.ok(await web.readFile('plovenka.cfg'), 'plovenka.cfg is still there');
+    assert.ok((await web.readFile('plovenka.log')).equals(storedLog), 'plovenka.log is as it was stored');
     await web.type('3<Enter>');
     await expectScreen(web, 'end_screen');
   } finally {
@@ -232,9 +251,16 @@ test('the program starts again after Konec', () =>
     await expectScreen(web, 'main_menu');
     await web.type('4<Enter>');
     await expectScreen(web, 'end_screen');
-    await web.type('k');
+    // The key that ends it and an Enter typed ahead; another Enter once it
+    // has ended. Neither starts it again: only the button does.
+    await web.type('k<Enter>');
     const ended = await web.waitState('ended', kWait);
     assert.ok(ended.ok, `the page never ended (state ${ended.screen.state})`);
+    await web.page.keyboard.press('Enter');
+    await sleep(500);
+    assert.strictEqual(await web.page.evaluate(() => document.body.dataset.state), 'ended',
+                       'an Enter typed after the end started the program again');
+    assert.strictEqual(await web.page.evaluate(() => document.body.dataset.exitStatus), '0');
     const restart = await web.page.waitForSelector('#restart', {visible: true});
     assert.strictEqual(await restart.evaluate((b) => b.textContent.trim()), 'Spustit znovu');
     await restart.click();
