@@ -36,6 +36,7 @@
 
   function setState(state) {
     document.body.dataset.state = state;
+    if (state === 'waiting') setTimeout(keepOffline, 0);
   }
 
   // --- The program --------------------------------------------------------
@@ -44,6 +45,8 @@
   let waiter = null; // resolves the program's wait for a key
   let waitTimer = 0;
   let closing = false;
+  let loading = null; // the stored files, read for the program's start
+  const unstoredCodes = new Map(); // name -> failure code of its last store
 
   // The program's own table makes the key of an event (browser_keys.cpp).
   // It is called straight, not through ccall: the program may be asleep in
@@ -145,20 +148,25 @@
       reportLink.hidden = !!tab;
       return true;
     },
+    // The stored files were asked for when the page started the program
+    // (`loading`), while its wasm loaded.
     async loadFolder(FS, folder) {
       FS.mkdir(folder);
       let files = [];
       try {
-        files = await storage._all();
+        const stored = await loading;
+        files = stored.files;
         if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
-        if (!(await storage._seeded())) {
-          if (!files.some((f) => f.name === 'plovenka.cfg')) {
-            const seed = FS.readFile('/seed/plovenka.cfg');
-            const mtime = Date.now();
-            await storage._put('plovenka.cfg', seed, mtime);
-            files.push({ name: 'plovenka.cfg', bytes: seed, mtime });
-          }
-          await storage._markSeeded();
+        if (!stored.seeded) {
+          const seed = [];
+          if (!files.some((f) => f.name === 'plovenka.cfg')) seed.push(['plovenka.cfg', FS.readFile('/seed/plovenka.cfg'), Date.now()]);
+          // Not waited for: the program reads its copy in memory, and the
+          // store's later transactions come after this one.
+          storage._seed(seed).catch((e) => {
+            console.error('Plovenka: the first visit\'s files could not be stored', e);
+            notice('Výchozí soubory se nepodařilo uložit.');
+          });
+          for (const [name, bytes, mtime] of seed) files.push({ name, bytes, mtime });
         }
       } catch (e) {
         console.error('Plovenka: the stored files could not be read', e);
@@ -167,17 +175,30 @@
       for (const f of files) writeIntoFolder(FS, folder + '/' + f.name, f.bytes, f.mtime);
       return 0;
     },
+    // A file stored: 0, or the program's failure code (61 for a full
+    // storage). The page keeps the code of a failed store of each name
+    // until the name is stored (see unstored).
     async persist(FS, path, name) {
       try {
         const bytes = FS.readFile(path);
         await storage._put(name, bytes, Date.now());
+        unstoredCodes.delete(name);
         return 0;
       } catch (e) {
         console.warn('Plovenka: storing ' + name + ' failed', e);
-        return e && e.name === 'QuotaExceededError' ? 61 : 57;
+        const code = e && e.name === 'QuotaExceededError' ? 61 : 57;
+        unstoredCodes.set(name, code);
+        return code;
       } finally {
         filesChanged();
       }
+    },
+    // The same, not waited for: the program goes on to wait for a key.
+    storeQuietly(FS, path, name) {
+      page.persist(FS, path, name);
+    },
+    unstored(name) {
+      return unstoredCodes.get(name) || 0;
     },
     async forget(name) {
       try {
@@ -354,6 +375,9 @@
     queue = [];
     closing = false;
     clearConsole();
+    // The first start takes the read that storage.js began as it loaded.
+    loading = storage._preloaded() || storage._load();
+    loading.catch(() => {}); // met by loadFolder
     let instance = null;
     // The key function is there as soon as the wasm is; main runs meanwhile.
     const run = {
@@ -398,7 +422,9 @@
   const fileMessage = document.getElementById('file-message');
   const fileView = document.getElementById('file-view');
   const filesPanel = document.getElementById('files');
-  const dateFormat = new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
+  // Made when the panel is first opened: the Czech formats of the browser's
+  // ICU take some 20 ms to load, which the start does without.
+  let dateFormat = null;
   let listing = false;
 
   function running() {
@@ -410,6 +436,7 @@
     listing = true;
     try {
       const files = await storage.list();
+      dateFormat = dateFormat || new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
       fileList.textContent = '';
       for (const f of files) {
         if (f.name.startsWith('.')) continue;
@@ -507,8 +534,15 @@
   });
 
   // Offline once loaded: a service worker keeps the site's files.
-  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+  // It is registered once the program first waits for a key: its copies of
+  // the files are fetched after the start, not beside it.
+  let offlineAsked = false;
+  function keepOffline() {
+    if (offlineAsked) return;
+    offlineAsked = true;
+    if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
   }
 
   start();

@@ -38,18 +38,19 @@
     return opening;
   }
 
-  // Runs `work(transaction)` and resolves with what its request gave, once
-  // the transaction is complete (a put is then on the disk, or has failed).
+  // Runs `work(transaction)` and resolves with what it returns (a request,
+  // whose result is given, or a function giving the result), once the
+  // transaction is complete (a put is then on the disk, or has failed).
   function run(stores, mode, work) {
     return openDb().then((db) => {
       if (!db) return undefined;
       return new Promise((resolve, reject) => {
         const t = db.transaction(stores, mode);
-        let request = null;
-        t.oncomplete = () => resolve(request ? request.result : undefined);
+        let result = null;
+        t.oncomplete = () => resolve(typeof result === 'function' ? result() : result ? result.result : undefined);
         t.onerror = () => reject(t.error);
         t.onabort = () => reject(t.error || new DOMException('aborted', 'AbortError'));
-        request = work(t);
+        result = work(t);
       });
     });
   }
@@ -95,11 +96,25 @@
     },
 
     async _all() {
+      return (await storage._load()).files;
+    },
+    // Every file and whether the folder has been seeded (the first visit is
+    // over), read at once: {files: [{name, bytes, mtime}], seeded}.
+    async _load() {
       await openDb();
-      if (memory) return [...memory].map(([name, f]) => ({ name, bytes: f.bytes, mtime: f.mtime }));
-      const names = await run([FILES], 'readonly', (t) => t.objectStore(FILES).getAllKeys());
-      const values = await run([FILES], 'readonly', (t) => t.objectStore(FILES).getAll());
-      return names.map((name, i) => ({ name, bytes: values[i].bytes, mtime: values[i].mtime }));
+      if (memory) {
+        const files = [...memory].map(([name, f]) => ({ name, bytes: f.bytes, mtime: f.mtime }));
+        return { files, seeded: memory.seeded === true };
+      }
+      return run([FILES, META], 'readonly', (t) => {
+        const names = t.objectStore(FILES).getAllKeys();
+        const values = t.objectStore(FILES).getAll();
+        const seeded = t.objectStore(META).get('seeded');
+        return () => ({
+          files: names.result.map((name, i) => ({ name, bytes: values.result[i].bytes, mtime: values.result[i].mtime })),
+          seeded: seeded.result === true,
+        });
+      });
     },
     async _get(name) {
       await openDb();
@@ -122,20 +137,30 @@
       }
       await run([FILES], 'readwrite', (t) => t.objectStore(FILES).delete(name));
     },
-    // Whether the folder has been seeded (the first visit is over).
-    async _seeded() {
-      await openDb();
-      if (memory) return memory.seeded === true;
-      return (await run([META], 'readonly', (t) => t.objectStore(META).get('seeded'))) === true;
-    },
-    async _markSeeded() {
+    // The first visit's seeding: the files given ([name, bytes, mtime]...)
+    // written, and the folder marked as seeded, in one transaction.
+    async _seed(files) {
       await openDb();
       if (memory) {
+        for (const [name, bytes, mtime] of files) memory.set(name, { bytes: copyOf(bytes), mtime });
         memory.seeded = true;
         return;
       }
-      await run([META], 'readwrite', (t) => t.objectStore(META).put(true, 'seeded'));
+      await run([FILES, META], 'readwrite', (t) => {
+        for (const [name, bytes, mtime] of files) t.objectStore(FILES).put({ bytes, mtime }, name);
+        return t.objectStore(META).put(true, 'seeded');
+      });
     },
+  };
+
+  // The store is opened and read as soon as this script runs, beside the
+  // loading of the program; the page's first start takes that read.
+  let preloaded = storage._load();
+  preloaded.catch(() => {});
+  storage._preloaded = () => {
+    const p = preloaded;
+    preloaded = null;
+    return p;
   };
 
   self.plovenkaStorage = storage;

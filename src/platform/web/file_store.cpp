@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -27,11 +26,18 @@ EM_ASYNC_JS(int, web_persist, (const char* path, const char* name), {
 EM_ASYNC_JS(int, web_forget, (const char* name), {
   return await Module['page'].forget(UTF8ToString(name));
 });
+// A store on the quiet: started, not waited for; the page keeps how it went.
+EM_JS(void, web_store_quietly, (const char* path, const char* name), {
+  Module['page'].storeQuietly(FS, UTF8ToString(path), UTF8ToString(name));
+});
+// The failure code of the last store of `name` that failed, 0 when it has
+// been stored since (or never failed).
+EM_JS(int, web_unstored, (const char* name), {
+  return Module['page'].unstored(UTF8ToString(name));
+});
 // clang-format on
 
 std::set<std::string> gAppended;
-// The appended files whose last quiet store failed, and how.
-std::map<std::string, FailureCode> gUnstored;
 
 // The name of `path` in the store: its path below the folder, "/" between
 // folders; empty for a file outside it.
@@ -94,7 +100,6 @@ void markAppended(const std::string& path) {
 
 void unmarkAppended(const std::string& path) {
   gAppended.erase(path);
-  gUnstored.erase(path);
 }
 
 void persistAppended() noexcept {
@@ -102,11 +107,8 @@ void persistAppended() noexcept {
   gAppended.clear();
   for (const auto& path : pending) {
     try {
-      persist(path, path);
-      gUnstored.erase(path);
-    } catch (const Failure& failure) {
-      gAppended.insert(path);
-      gUnstored.insert_or_assign(path, failure.code);
+      const std::string name = storeName(path);
+      if (!name.empty()) web_store_quietly(path.c_str(), name.c_str());
     } catch (...) {
       gAppended.insert(path);
     }
@@ -114,9 +116,10 @@ void persistAppended() noexcept {
 }
 
 void requireStored(const std::string& path) {
-  if (!gUnstored.contains(path)) return;
-  persist(path, path);
+  const std::string name = storeName(path);
+  if (name.empty() || web_unstored(name.c_str()) == 0) return;
   unmarkAppended(path);
+  persist(path, path);
 }
 
 }  // namespace plovenka::file_store

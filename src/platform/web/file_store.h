@@ -4,8 +4,8 @@
 // reaches the store when it is complete: an output when it is put in place,
 // an appended file when it is synced or closed (the channels' last close at
 // the end of the program included), and on the quiet whenever the program
-// waits for a key. A quiet store that failed is the failure of the file's
-// next write, as a full disk is. The page's store is web/storage.js.
+// waits for a key. A store that failed is the failure of the file's next
+// write, as a full disk is. The page's store is web/storage.js.
 
 #include <string>
 
@@ -30,11 +30,11 @@ void forget(const std::string& path) noexcept;
 // Appended files written since they were last stored.
 void markAppended(const std::string& path);
 void unmarkAppended(const std::string& path);
-// Stores them. A failure is kept: the next write of that file meets it
-// (see requireStored), its close or sync meets its own.
+// Starts storing them, without waiting: the page keeps how each store went,
+// and the next write of a file whose store failed meets that (requireStored).
 void persistAppended() noexcept;
-// Before a write of an appended file whose quiet store failed: stores it now,
-// or throws that store's Failure (61 for a full storage), so that the write
+// Before a write of an appended file whose last store failed: stores it now,
+// or throws the Failure of that (61 for a full storage), so that the write
 // fails before any of its bytes are taken.
 void requireStored(const std::string& path);
 

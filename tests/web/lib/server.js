@@ -36,7 +36,13 @@ async function serve(root, extra = {}) {
         res.end('not found');
         return;
       }
-      sent.push({name, bytes: body.length, gzipped: zlib.gzipSync(body, {level: 9}).length});
+      // What it counts is counted once the body is on its way, so that the
+      // count does not slow the answer.
+      const record = {name, bytes: body.length, gzipped: 0};
+      sent.push(record);
+      res.on('finish', () => setImmediate(() => {
+        record.gzipped = zlib.gzipSync(body, {level: 9}).length;
+      }));
       res.writeHead(200, {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
