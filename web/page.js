@@ -365,6 +365,26 @@
     filesChanged();
   }
 
+  // The program's code, compiled while it streams in and while the runtime
+  // of plovenka.js sets itself up (which would otherwise fetch it only at
+  // its end); every start instantiates the same compiled module.
+  let compiled = null;
+  function compiledProgram() {
+    if (!compiled) {
+      const fetched = () => fetch('plovenka.wasm', { credentials: 'same-origin' });
+      compiled = (
+        WebAssembly.compileStreaming
+          ? WebAssembly.compileStreaming(fetched()).catch(() => fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
+          : fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))
+      ).catch((e) => {
+        compiled = null;
+        throw e;
+      });
+    }
+    return compiled;
+  }
+
+  let startedBefore = false;
   function start() {
     setState('loading');
     delete document.body.dataset.exitStatus;
@@ -375,6 +395,7 @@
     queue = [];
     closing = false;
     clearConsole();
+    compiledProgram().catch(() => {}); // met by instantiateWasm
     // The first start takes the read that storage.js began as it loaded.
     loading = storage._preloaded() || storage._load();
     loading.catch(() => {}); // met by loadFolder
@@ -398,6 +419,12 @@
       .createPlovenka({
         page,
         noInitialRun: true,
+        instantiateWasm(imports, receiveInstance) {
+          compiledProgram()
+            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+            .catch(stopped);
+          return {};
+        },
         onAbort: stopped,
         preRun: [
           () => {
@@ -412,7 +439,10 @@
         return module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
       })
       .then((status) => finished(run, status), stopped);
-    consoleEl.focus();
+    // The first start has the console's autofocus, which costs the start no
+    // layout of its own; a new start takes the focus from the button.
+    if (startedBefore) consoleEl.focus();
+    startedBefore = true;
   }
 
   document.getElementById('restart').addEventListener('click', start);

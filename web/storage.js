@@ -16,7 +16,10 @@
 
   function openDb() {
     if (!opening) {
-      opening = new Promise((resolve, reject) => {
+      // index.html began opening it (with this layout) as the page loaded.
+      const begun = self.plovenkaOpening;
+      self.plovenkaOpening = null;
+      opening = (begun || new Promise((resolve, reject) => {
         if (!self.indexedDB) {
           reject(new Error('no IndexedDB'));
           return;
@@ -28,7 +31,7 @@
         };
         request.onsuccess = () => resolve(request.result);
         request.onerror = () => reject(request.error);
-      }).catch((error) => {
+      })).catch((error) => {
         memory = new Map();
         storage.persistent = false;
         console.warn('Plovenka: files are kept in memory only:', error);

@@ -22,6 +22,7 @@ const kTypes = {
 // Serves `root`; `extra` maps further paths ("/floor/index.html") to files.
 async function serve(root, extra = {}) {
   const sent = [];
+  const gzippedSizes = new Map(); // file -> its size gzip-compressed
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -36,13 +37,16 @@ async function serve(root, extra = {}) {
         res.end('not found');
         return;
       }
-      // What it counts is counted once the body is on its way, so that the
-      // count does not slow the answer.
-      const record = {name, bytes: body.length, gzipped: 0};
-      sent.push(record);
-      res.on('finish', () => setImmediate(() => {
-        record.gzipped = zlib.gzipSync(body, {level: 9}).length;
-      }));
+      // The compressed size is counted when it is asked for, so that the
+      // count slows no answer.
+      sent.push({
+        name,
+        bytes: body.length,
+        get gzipped() {
+          if (!gzippedSizes.has(file)) gzippedSizes.set(file, zlib.gzipSync(fs.readFileSync(file), {level: 9}).length);
+          return gzippedSizes.get(file);
+        },
+      });
       res.writeHead(200, {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
