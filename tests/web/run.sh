@@ -29,7 +29,7 @@ case $command in
   e2e | browser)
     install
     export NODE_PATH=$tools/node_modules
-    exec node --test-reporter=spec "$here/$command.test.js"
+    exec node --test-reporter=tap "$here/$command.test.js"
     ;;
   bench | picture)
     install
