@@ -11,49 +11,18 @@
 
 #include "base/cp852.h"
 #include "base/failure.h"
+#include "platform/posix/descriptors.h"
 #include "platform/posix/errno_codes.h"
 #include "platform/system_files.h"
 
 namespace plovenka::system_files {
 
+using namespace descriptors;
+
 namespace {
 
 // Symbolic links followed to the file that an output replaces.
 constexpr int kMostLinks = 40;
-
-[[noreturn]] void fail(int error, std::string_view path, FileMode mode) {
-  throw Failure{failureCodeFor(error, path, mode)};
-}
-
-int fdOf(std::intptr_t handle) {
-  return static_cast<int>(handle);
-}
-
-// Opens without blocking (a FIFO or a device could wait for ever); the flag is
-// cleared once the caller has seen that the file is a regular one.
-int openRetrying(const std::string& path, int flags) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
-}
-
-// Refuses anything but a regular file with 54, then lets the descriptor block.
-void requireRegular(int fd, const std::string& path, FileMode mode) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(errno, path, mode);
-  if (!S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno, path, mode);
-}
-
-// 54 when the name stands for something other than a regular file; a missing
-// name is left to the open.
-void refuseIfNotRegular(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    throw Failure{FailureCode::BadFileMode};
-}
 
 std::string directoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -128,25 +97,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-// Cuts an appended file at the first Ctrl+Z among its last 128 bytes, so that
-// the new text takes its place.
-void cutAtCtrlZ(int fd, const std::string& path) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(errno, path, FileMode::Append);
-  if (!S_ISREG(info.st_mode) || info.st_size == 0) return;
-  const off_t start = info.st_size - std::min(info.st_size, off_t{kCtrlZReach});
-  char tail[kCtrlZReach];
-  ssize_t n;
-  do {
-    n = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - start), start);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) fail(errno, path, FileMode::Append);
-  const std::string_view bytes(tail, static_cast<std::size_t>(n));
-  const auto at = bytes.find(kCtrlZ);
-  if (at == std::string_view::npos) return;
-  if (::ftruncate(fd, start + static_cast<off_t>(at)) != 0) fail(errno, path, FileMode::Append);
-}
-
 }  // namespace
 
 SystemFile::SystemFile(SystemFile&& other) noexcept
@@ -165,19 +115,11 @@ SystemFile::~SystemFile() {
 }
 
 std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
-  for (;;) {
-    const ssize_t n = ::write(fdOf(handle_), bytes.data(), bytes.size());
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) fail(errno, path, mode);
-  }
+  return writeSome(fdOf(handle_), bytes, path, mode);
 }
 
 std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
-  for (;;) {
-    const ssize_t n = ::read(fdOf(handle_), into, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) fail(errno, path, mode);
-  }
+  return readSome(fdOf(handle_), into, size, path, mode);
 }
 
 void SystemFile::sync(const std::string& path, FileMode mode) {
@@ -295,12 +237,6 @@ SystemFile openAppend(const std::string& path) {
 
 void removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
-}
-
-std::string systemPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return cp852::toUtf8(path);
 }
 
 }  // namespace plovenka::system_files

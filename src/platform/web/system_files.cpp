@@ -16,58 +16,19 @@
 
 #include "base/cp852.h"
 #include "base/failure.h"
-#include "platform/posix/errno_codes.h"
+#include "platform/posix/descriptors.h"
 #include "platform/system_files.h"
 #include "platform/web/file_store.h"
 
 namespace plovenka::system_files {
 
+using namespace descriptors;
+
 namespace {
-
-[[noreturn]] void fail(int error, std::string_view path, FileMode mode) {
-  throw Failure{failureCodeFor(error, path, mode)};
-}
-
-int fdOf(std::intptr_t handle) {
-  return static_cast<int>(handle);
-}
 
 // The appended files that are open, by descriptor: their bytes go to the
 // store when they are closed.
 std::map<int, std::string> gAppending;
-
-int openRetrying(const std::string& path, int flags) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
-}
-
-void requireRegular(int fd, const std::string& path, FileMode mode) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(errno, path, mode);
-  if (!S_ISREG(info.st_mode)) throw Failure{FailureCode::BadFileMode};
-}
-
-void refuseIfNotRegular(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    throw Failure{FailureCode::BadFileMode};
-}
-
-void cutAtCtrlZ(int fd, const std::string& path) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(errno, path, FileMode::Append);
-  if (info.st_size == 0) return;
-  const off_t start = info.st_size - std::min(info.st_size, off_t{kCtrlZReach});
-  char tail[kCtrlZReach];
-  const ssize_t n = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - start), start);
-  if (n < 0) fail(errno, path, FileMode::Append);
-  const std::string_view bytes(tail, static_cast<std::size_t>(n));
-  const auto at = bytes.find(kCtrlZ);
-  if (at == std::string_view::npos) return;
-  if (::ftruncate(fd, start + static_cast<off_t>(at)) != 0) fail(errno, path, FileMode::Append);
-}
 
 // A file let go without its close (the channels' last close at the end of
 // the program): an appended file still reaches the store, failures ignored
@@ -106,25 +67,15 @@ SystemFile::~SystemFile() {
 }
 
 std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
-  if (const auto it = gAppending.find(fdOf(handle_)); it != gAppending.end())
-    file_store::requireStored(it->second);
-  for (;;) {
-    const ssize_t n = ::write(fdOf(handle_), bytes.data(), bytes.size());
-    if (n >= 0) {
-      if (const auto it = gAppending.find(fdOf(handle_)); it != gAppending.end())
-        file_store::markAppended(it->second);
-      return static_cast<std::size_t>(n);
-    }
-    if (errno != EINTR) fail(errno, path, mode);
-  }
+  const auto appending = gAppending.find(fdOf(handle_));
+  if (appending != gAppending.end()) file_store::requireStored(appending->second);
+  const std::size_t taken = writeSome(fdOf(handle_), bytes, path, mode);
+  if (appending != gAppending.end()) file_store::markAppended(appending->second);
+  return taken;
 }
 
 std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
-  for (;;) {
-    const ssize_t n = ::read(fdOf(handle_), into, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) fail(errno, path, mode);
-  }
+  return readSome(fdOf(handle_), into, size, path, mode);
 }
 
 void SystemFile::sync(const std::string& path, FileMode mode) {
@@ -222,12 +173,6 @@ SystemFile openAppend(const std::string& path) {
 void removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
   file_store::forget(path);
-}
-
-std::string systemPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return cp852::toUtf8(path);
 }
 
 }  // namespace plovenka::system_files
