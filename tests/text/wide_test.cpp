@@ -708,5 +708,26 @@ TEST(WideRecorded, EveryRecordedX87ResultBitForBit) {
   EXPECT_GT(rows, 0) << kRecordedPath;
 }
 
+// The whole part at the ends of its range, where -2^63 alone has no positive
+// counterpart.
+TEST(WideTruncated, AtTheEndsOfTheRange) {
+  constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kGreatest = std::numeric_limits<std::int64_t>::max();
+  const Wide halfPast62 = Wide(std::int64_t{1} << 62) + Wide(1) / 2;
+  const struct {
+    Wide value;
+    std::int64_t whole;
+  } cases[] = {
+      {Wide(kLeast), kLeast},
+      {Wide(kGreatest), kGreatest},
+      {Wide(kLeast + 1), kLeast + 1},
+      {-halfPast62, -(std::int64_t{1} << 62)},
+      {halfPast62, std::int64_t{1} << 62},
+      {Wide(-7) / 2, -3},
+      {-Wide(1) / 2, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value.truncated(), c.whole) << wideText(c.value);
+}
+
 }  // namespace
 }  // namespace plovenka::test
