@@ -595,7 +595,8 @@ TEST_F(WideAgainstX87, RecordedResultsAreX87s) {
     return;
   }
   const std::string recorded = readFile(kRecordedPath);
-  EXPECT_EQ(recorded, table) << lineDiff(recorded, table);
+  EXPECT_TRUE(recorded == table) << kRecordedPath << " is not what x87 gives:\n"
+                                 << lineDiff(table, recorded);
 }
 
 Wide readWide(std::istream& in) {
