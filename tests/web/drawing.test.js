@@ -97,6 +97,8 @@ test('every foreground colour on every background is drawn as the PC palette has
     });
     await web.page.reload({waitUntil: 'load'});
     await expectScreen(web, 'splash');
+    // Waiting for a key, the program shows nothing more.
+    assert.ok((await web.waitState('waiting', kWait)).ok, 'the program never waited for a key');
     // Row r on background r mod 8; in each, the 16 foregrounds in runs of
     // five cells that name their colours ("12/4 ").
     const wanted = [];
