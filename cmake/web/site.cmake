@@ -29,12 +29,14 @@ if(NOT EXISTS ${PLOVENKA_FONT})
   message(FATAL_ERROR "DejaVu Sans Mono is missing: install fonts-dejavu-core")
 endif()
 set(site_font ${PLOVENKA_SITE_DIR}/console.woff2)
+# FFTM (FontForge's time stamps) is named among the tables to drop: the tool
+# cannot cut it down and would drop it anyway, with a warning at every build.
 add_custom_command(
   OUTPUT ${site_font}
   COMMAND ${PYFTSUBSET} ${PLOVENKA_FONT}
           --text-file=${CMAKE_SOURCE_DIR}/web/font-characters.txt
           --flavor=woff2 --layout-features= --no-hinting --desubroutinize
-          --name-IDs=0,1,2,3,4,5,6 --output-file=${site_font}
+          --name-IDs=0,1,2,3,4,5,6 --drop-tables+=FFTM --output-file=${site_font}
   DEPENDS ${PLOVENKA_FONT} ${CMAKE_SOURCE_DIR}/web/font-characters.txt
   COMMENT "Cutting DejaVu Sans Mono down to code page 852")
 

@@ -237,7 +237,7 @@ bool nearestSingle(const ScannedNumber& s, float& out) {
   // 10^(order-1) <= value < 10^order
   const std::int64_t order = s.exp10 + s.count;
   if (order > 39) return false;  // at least 1E+39
-  if (order < -46) {             // below 1E-46, less than half the least single
+  if (order < -46) {             // below 1E-47, far less than half the least single
     out = 0;
     return true;
   }

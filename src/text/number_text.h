@@ -6,10 +6,12 @@
 
 namespace plovenka {
 
-// The number text form of a single: a sign place (blank or "-"), at most 7
-// significant digits rounded by the 8th (halves away from zero), no "0"
-// before the point, the exponent form where the plain one needs more than 7
-// digit places, and one trailing blank: 0.5 -> " .5 ", 1e7 -> " 1E+07 ".
+// The number text form of a single: a sign place (blank or "-"); the exact
+// value rounded to 16 significant digits (ties to even), and these to at most
+// 7 by the 8th digit alone, halves away from zero (so a value a little below
+// such a half rounds up when its 16 digits reach it); no "0" before the point,
+// the exponent form where the plain one needs more than 7 digit places, and
+// one trailing blank: 0.5 -> " .5 ", 1e7 -> " 1E+07 ".
 std::string numberText(float value);
 
 // The integer print form: sign place, digits, trailing blank (53 -> " 53 ").

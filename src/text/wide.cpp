@@ -208,8 +208,8 @@ std::int64_t Wide::truncated() const {
   } else {
     magnitude = p.lsb > -64 ? p.significand >> -p.lsb : 0;
   }
-  const auto value = static_cast<std::int64_t>(magnitude);
-  return p.negative ? -value : value;
+  // Negated as an unsigned number: -2^63 has no positive counterpart.
+  return static_cast<std::int64_t>(p.negative ? 0 - magnitude : magnitude);
 }
 
 Wide Wide::add(const Wide& a, const Wide& b, bool subtract) {

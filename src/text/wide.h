@@ -48,7 +48,7 @@ class Wide {
 
   // The nearest single, ties to even; infinity beyond the largest.
   float toFloat() const;
-  // The whole part, toward zero; the value must lie within +-2^63.
+  // The whole part, toward zero; the value must lie in -2^63 <= value < 2^63.
   std::int64_t truncated() const;
 
   friend Wide operator+(const Wide& a, const Wide& b) { return add(a, b, false); }

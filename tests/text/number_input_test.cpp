@@ -83,7 +83,10 @@ TEST(NumberEntry, RoundsToTheNearestSingle) {
       {"-3.4028235E+38", -FLT_MAX},
       {"1.401298E-45", kLeastSingle},
       {"7.1E-46", kLeastSingle},  // just over half the least single
-      {"7E-46", 0.0f},            // too small becomes zero
+      {"8E-46", kLeastSingle},    // shown as " 1.401298E-45 "
+      {"-8E-46", -kLeastSingle},
+      {"7E-46", 0.0f},  // too small becomes zero
+      {"9.9E-47", 0.0f},
       {"-1E-50", 0.0f},
       {"1E-999999999999", 0.0f},
       {"1.17549435E-38", FLT_MIN},
@@ -99,6 +102,7 @@ TEST(NumberEntry, RoundsToTheNearestSingle) {
     EXPECT_EQ(e.fault, EntryFault::None) << c.line;
     EXPECT_EQ(e.value, c.value) << c.line;
   }
+  EXPECT_EQ(numberText(readNumberEntry("8E-46").value), " 1.401298E-45 ");
   EXPECT_FALSE(std::signbit(readNumberEntry("-0").value));
   EXPECT_FALSE(std::signbit(readNumberEntry("-1E-50").value));
 }

@@ -3,6 +3,7 @@
 #   tests/web/run.sh install    npm ci of the pinned test tools (when changed)
 #   tests/web/run.sh e2e        the end-to-end cases marked web
 #   tests/web/run.sh browser    the cases only the browser has
+#   tests/web/run.sh drawing    what the page shows against what the program drew
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's picture, docs/images/web.png
 # PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
@@ -26,7 +27,7 @@ install() {
 command=${1:-}
 case $command in
   install) install ;;
-  e2e | browser)
+  e2e | browser | drawing)
     install
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
@@ -37,7 +38,7 @@ case $command in
     exec node "$here/$command.js" "${@:2}"
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|bench|picture" >&2
+    echo "usage: $0 install|e2e|browser|drawing|bench|picture" >&2
     exit 2
     ;;
 esac
