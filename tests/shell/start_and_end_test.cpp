@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 // asking for another name. The name typed after it is never read, and nothing
 // is deleted.
 TEST(StartAndEnd, ARunLogGoneBeforeTheNormalEndEndsTheProgramWithoutAskingForAName) {
+  SKIP_ON_WINDOWS("a file open there cannot be deleted by another program");
   StartedProgram s("kkeep.txt<Enter>", "pathtmp=standard\r\nbackup=1\r\ndeltmp=1\r\n");
   writeFile("keep.txt", "mine\r\n");
   ASSERT_TRUE(std::filesystem::remove("plovenka.log"));
