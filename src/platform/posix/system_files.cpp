@@ -182,8 +182,9 @@ Replacement createReplacement(const std::string& path) {
   const bool replacing = ::stat(out.target.c_str(), &old) == 0;
   SystemFile existing;
   if (replacing) {
-    // Another user's file planted in a shared folder is not written into,
-    // nor put aside for a file of ours that would stay in its owner's hands.
+    // Another user's file planted in a shared folder is neither written into
+    // nor replaced (a replacement would be given that user's ownership where
+    // it can, by root).
     if (!mayUse(out.target, old.st_uid)) throw Failure{FailureCode::BadFileMode};
     // Only a file that may be written is replaced; the name was resolved
     // above, so a link put there since is not followed.
