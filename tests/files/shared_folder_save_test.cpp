@@ -128,9 +128,9 @@ TEST_F(SharedFolderRun, AFolderLinkPlantedByAnotherAccountIsNotFollowed) {
   const std::string link = shared + "/l";
   ASSERT_EQ(::symlink(theirs.c_str(), link.c_str()), 0);
   ASSERT_EQ(::lchown(link.c_str(), kPlanter, kPlanter), 0);
-  const auto snaps =
-      runAsSaver("s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>a<Enter>l\\x<Enter>"
-                 "<Snap>y.swi<Enter>y.bak<Enter>3<Enter>k");
+  const auto snaps = runAsSaver(
+      "s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>a<Enter>l\\x<Enter>"
+      "<Snap>y.swi<Enter>y.bak<Enter>3<Enter>k");
   ASSERT_EQ(snaps.size(), 1u);
   expectScreen(snaps[0], "shared_folder_planted_link");
   EXPECT_TRUE(std::filesystem::is_empty(theirs));
