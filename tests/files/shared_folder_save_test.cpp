@@ -25,9 +25,9 @@ namespace {
 constexpr uid_t kPlanter = 2001;
 constexpr uid_t kSaver = 2003;
 
-// A project with the volume typed in directly, saved as x with its backup.
-constexpr std::string_view kSaveAsX =
-    "s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>a<Enter>x<Enter>";
+// A project with the volume typed in directly, up to the name it is saved as.
+constexpr std::string_view kUpToTheName =
+    "s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>a<Enter>";
 
 const std::vector<std::string> kDirectVolumeFile = {
     " 80 ", " 9.81 ", " 1000 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
@@ -95,10 +95,11 @@ class SharedFolderRun : public ::testing::Test {
 TEST_F(SharedFolderRun, FilesPlantedByAnotherAccountAreRefusedAndOtherNamesAsked) {
   for (const char* name : {"x.swi", "x.bak", "r.htm"}) plant(name);
   const ScopedEnv viewer("BROWSER", std::string(kQuietViewer));
-  const auto snaps = runAsSaver(std::string(kSaveAsX) +
-                                "<Snap>y.swi<Enter>y.bak<Enter>"  // the project and its backup
-                                "1<Enter>r<Enter>s.htm<Enter>"    // the report
-                                "3<Enter>k");
+  const auto snaps =
+      runAsSaver(std::string(kUpToTheName) +
+                 "x<Enter><Snap>y.swi<Enter>y.bak<Enter>"  // the project and its backup
+                 "1<Enter>r<Enter>s.htm<Enter>"            // the report
+                 "3<Enter>k");
   ASSERT_EQ(snaps.size(), 1u);
   expectScreen(snaps[0], "shared_folder_planted_file");
   for (const char* name : {"x.swi", "x.bak", "r.htm"}) {
@@ -128,9 +129,8 @@ TEST_F(SharedFolderRun, AFolderLinkPlantedByAnotherAccountIsNotFollowed) {
   const std::string link = shared + "/l";
   ASSERT_EQ(::symlink(theirs.c_str(), link.c_str()), 0);
   ASSERT_EQ(::lchown(link.c_str(), kPlanter, kPlanter), 0);
-  const auto snaps = runAsSaver(
-      "s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>a<Enter>l\\x<Enter>"
-      "<Snap>y.swi<Enter>y.bak<Enter>3<Enter>k");
+  const auto snaps =
+      runAsSaver(std::string(kUpToTheName) + "l\\x<Enter><Snap>y.swi<Enter>y.bak<Enter>3<Enter>k");
   ASSERT_EQ(snaps.size(), 1u);
   expectScreen(snaps[0], "shared_folder_planted_link");
   EXPECT_TRUE(std::filesystem::is_empty(theirs));
