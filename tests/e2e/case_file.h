@@ -47,13 +47,14 @@
 //   owner NAME UID      NAME ("." for the working directory itself; a link
 //                       itself, not what it leads to) belongs to account UID,
 //                       its group the same number
-//   mode NAME OCTAL     NAME's permission bits (1777: sticky, all may write)
+//   mode NAME OCTAL     NAME's permission bits (1777: sticky, all may write).
+//                       folder, link, owner and mode are carried out in the
+//                       order written, after the configuration file and the
+//                       seeds
 //   account UID         the program runs as account UID (its group the same
 //                       number, no others), so that the case's files can be
-//                       another account's. These need root: without it the
-//                       case is skipped. The lines from `folder` on are
-//                       carried out in the order written, after the
-//                       configuration file and the seeds.
+//                       another account's. This and the four lines above
+//                       need root: without it the case is skipped
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -147,7 +148,7 @@ struct Case {
   bool windows = false;             // also for the Windows build
   bool windowsOnly = false;         // only for it
   bool web = false;                 // also for the browser build
-  // The set-up lines from `folder` on (folder, link, owner, mode), in order.
+  // The set-up lines folder, link, owner and mode, in the order written.
   std::vector<Step> arrange;
   int account = -1;  // the account the program runs as; -1: the test's own
   std::vector<Step> steps;
