@@ -29,17 +29,22 @@ class RunLog {
   // by the handler) for appending. Skipped, the run goes on without a log.
   void open(std::string& name) {
     static_cast<void>(console_.openFile(name, kRunLogChannel, FileMode::Append, FileKind::RunLog));
+    opened_ = true;
   }
   void open(const std::string& name) {
     std::string path = name;
     open(path);
   }
 
-  // Nothing is written while the log is not open: before start-up opens it,
-  // and while the error handler deals with a failure of that open.
+  // Nothing is written before the log has been opened: while start-up reads
+  // its configuration, and while the error handler deals with a failure of
+  // the log's own open. This holds for the start alone. Once the log has been
+  // open, a line written after the files were closed (the normal end closes
+  // them before it deletes the log) is a failure of a channel that is not
+  // open (52), and a failure while the handler runs ends the program.
   template <class... Items>
   void line(const Items&... items) {
-    if (!console_.isOpen(kRunLogChannel)) return;
+    if (!opened_) return;
     (item(items), ...);
     console_.endLine(kRunLogChannel);
   }
@@ -51,6 +56,7 @@ class RunLog {
   void item(std::int16_t value) { console_.printInteger(kRunLogChannel, value); }
 
   Console& console_;
+  bool opened_ = false;  // start-up has tried to open the log (or has skipped it)
 };
 
 }  // namespace plovenka

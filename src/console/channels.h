@@ -26,15 +26,17 @@ class Channels {
   // regular file (a directory, a FIFO, a device) is refused with 54. Input
   // needs an existing file and reads it as its fields need it, up to its first
   // Ctrl+Z. Output writes a new temporary file beside the file of that name
-  // (through a symbolic link: beside the file it points to; another user's
-  // link in a folder that is sticky and writable by all is refused with 54,
-  // as the kernel refuses to follow it), which close puts in its place. Where
-  // no temporary file can be made beside an existing file that may be written,
-  // or it would not get that file's group and permissions, the file is written
-  // over in place at the close instead. Append creates a missing file and continues an existing one
-  // at its end, or at the first Ctrl+Z byte among its last 128 bytes (the file
-  // is cut there). 55 when the channel is open, 64 for an empty name, else the
-  // code of the errno.
+  // (through symbolic links, the folders' included: beside the file they lead
+  // to), which close puts in its place. In a folder that is sticky and
+  // writable by all, a link or an existing file of another user who does not
+  // own the folder is refused with 54, as the kernel's rules for such folders
+  // refuse them. Where no temporary file can be made beside an existing file
+  // that may be written, or it would not get that file's group and
+  // permissions, the file is written over in place at the close instead.
+  // Append creates a missing file and continues an existing one at its end,
+  // or at the first Ctrl+Z byte among its last 128 bytes (the file is cut
+  // there). 55 when the channel is open, 64 for an empty name, else the code
+  // of the errno.
   void open(std::string_view name, int number, FileMode mode);
   // Marks `number` as open but failed (an open that was given up): its
   // operations are the caller's to skip, and close reports it as not done.

@@ -56,14 +56,17 @@ class SystemFile {
 SystemFile openInput(const std::string& path);
 
 // A new temporary file beside the file that writing to `path` is meant to
-// change (`target`: symbolic links followed, but not a link of another user
-// in a shared folder, 54), with the owner, group and permissions of the file
+// change (`target`: the symbolic links of the file and of its folders
+// followed), with the owner, group and permissions of the file
 // it is to replace as far as the user may give them (another user's file
 // becomes the saver's own). Only a regular file that may be written is
 // replaced (anything else: 54). Where no temporary file can be made beside a
 // file that may be written (a folder the user may not write to), or where it
 // could not get that file's group or permissions, `temp` is empty and `file`
-// is the target itself, for overwrite.
+// is the target itself, for overwrite. In a folder that is sticky and
+// writable by all, a link or an existing file that another user put there
+// (one who does not own the folder) is refused with 54: it is neither
+// followed nor written into.
 struct Replacement {
   SystemFile file;
   std::string target;

@@ -1,29 +1,29 @@
-// Saves where several accounts meet: symbolic links in a sticky folder that
-// all may write to, a file of a group the saver belongs to, and a file the
-// saver may write in a folder the saver may not. The other accounts are
+// Saves where several accounts meet: symbolic links and files that another
+// account planted in a sticky folder that all may write to, a file of a group
+// the saver belongs to, and a file the saver may write in a folder the saver
+// may not. The other accounts are
 // played by child processes with the ids 2001 to 2003 (no entry in the
 // password file is needed), so these tests need root.
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/channels.h"
+#include "support/account.h"
 #include "support/failure_code.h"
 #include "support/temp_dir.h"
 
 namespace plovenka {
 namespace {
 
+using test::asAccount;
 using test::failureCode;
 using test::TempDir;
 
@@ -31,29 +31,6 @@ constexpr uid_t kOwner = 2001;   // the account that owns the files
 constexpr uid_t kMember = 2002;  // another member of their group
 constexpr uid_t kStranger = 2003;
 constexpr gid_t kGroup = 2000;
-
-// Runs `steps` in a child process as account `uid` (its own group of the same
-// number, and the supplementary `groups`): the exit status is what `steps`
-// gives, 0 when all went well; 100 when the account could not be taken.
-int asAccount(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& steps) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    int status = 100;
-    if (::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(uid, uid, uid) == 0 &&
-        ::setresuid(uid, uid, uid) == 0) {
-      try {
-        status = steps();
-      } catch (...) {
-        status = 99;
-      }
-    }
-    ::_exit(status);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // Writes `text` as the whole of the file `path`: 0 when saved, else the code
 // of the failure.
@@ -142,6 +119,89 @@ TEST_F(SharedFolderTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
       EXPECT_EQ(test::fileBytes(target).value_or(""), "root's\r\n");
     }
   }
+}
+
+// A file that another account put into a sticky folder that all may write
+// to is not saved into, by root neither, unless it is the saver's own or its
+// owner owns the folder: the file keeps its bytes and its owner, and no
+// temporary file is left. In a sticky folder that not all may write to, the
+// planter's file would have been the folder owner's doing: it is saved.
+TEST_F(SharedFolderTest, AFilePlantedInASharedFolderIsNotSavedInto) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t fileOwner;
+    uid_t saver;
+    int code;
+  };
+  const Case cases[] = {
+      {"another's file in a shared sticky folder", 01777, 0, kOwner, kStranger, 54},
+      {"the same saved by root", 01777, 0, kOwner, 0, 54},
+      {"one's own file there", 01777, 0, kStranger, kStranger, 0},
+      {"a file of the folder's owner", 01777, kOwner, kOwner, kStranger, 0},
+      {"another's file in a sticky folder not all may write to", 01775, 0, kOwner, kStranger, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "f" + std::to_string(++n);
+    const std::string where = folder(name, c.folderMode, c.folderOwner);
+    dir.write(name + "/x.swi", "planted\r\n");
+    const std::string file = where + "/x.swi";
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+
+    EXPECT_EQ(asAccount(c.saver, {}, [&] { return save(file, "ours"); }), c.code);
+    EXPECT_EQ(dir.read(name + "/x.swi"), c.code == 0 ? "ours\r\n" : "planted\r\n");
+    if (c.code != 0) {
+      EXPECT_EQ(statOf(file).st_uid, c.fileOwner);
+    }
+    EXPECT_EQ(namesIn(where), std::vector<std::string>{"x.swi"});
+  }
+}
+
+// Every link on the way to the file meets the rule, a folder's as well: a
+// link to a folder that another account planted in a shared sticky folder is
+// not followed, wherever it stands in the path, and nothing is made where it
+// points. One's own links, and links in other folders, lead where the kernel
+// would lead them, ".." after a link included.
+TEST_F(SharedFolderTest, AFolderLinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+  const std::string shared = folder("shared", 01777);
+  const std::string open = folder("open", 0777);
+  const std::string elsewhere = folder("elsewhere", 0777, kOwner);
+  folder("elsewhere/sub", 0777, kOwner);
+  const auto link = [&](const std::string& at, const std::string& to, uid_t owner) {
+    ASSERT_EQ(::symlink(to.c_str(), (dir / at).c_str()), 0);
+    ASSERT_EQ(::lchown((dir / at).c_str(), owner, owner), 0);
+  };
+  link("shared/theirs", elsewhere, kOwner);
+  link("shared/mine", "../elsewhere", kStranger);
+  link("shared/deeper", "../shared", kStranger);
+  link("shared/sub", elsewhere + "/sub", kStranger);
+  link("open/theirs", elsewhere, kOwner);
+  struct Case {
+    const char* name;
+    const char* saved;  // in the test's directory
+    int code;
+    const char* made;  // where the file is then, or nothing
+  };
+  const Case cases[] = {
+      {"another's folder link in a shared sticky folder", "shared/theirs/x.swi", 54, nullptr},
+      {"the same reached through one's own link", "shared/deeper/theirs/x.swi", 54, nullptr},
+      {"one's own folder link there, relative", "shared/mine/x.swi", 0, "elsewhere/x.swi"},
+      {"\"..\" after one's own link", "shared/sub/../y.swi", 0, "elsewhere/y.swi"},
+      {"another's folder link in a folder not sticky", "open/theirs/z.swi", 0, "elsewhere/z.swi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(asAccount(kStranger, {}, [&] { return save(dir / c.saved, "ours"); }), c.code);
+    if (c.made != nullptr) {
+      EXPECT_EQ(dir.read(c.made), "ours\r\n");
+    }
+  }
+  EXPECT_EQ(namesIn(elsewhere), (std::vector<std::string>{"sub", "x.swi", "y.swi", "z.swi"}));
+  EXPECT_EQ(namesIn(shared), (std::vector<std::string>{"deeper", "mine", "sub", "theirs"}));
 }
 
 TEST_F(SharedFolderTest, ALinkInASharedFolderIsFollowedByItsOwnerAloneAsOtherAccountsSave) {

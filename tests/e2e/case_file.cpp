@@ -1,5 +1,6 @@
 #include "e2e/case_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +15,13 @@ namespace plovenka::e2e {
 namespace {
 
 const std::set<std::string> kStepVerbs = {
-    "screen", "wait",     "keys",     "resize",  "signal", "close",  "exit",   "killed", "sane",
-    "log",    "file",     "same",     "missing", "settle", "opened", "unread", "files",  "stopped",
-    "fg",     "scribble", "children", "unseen",  "paste",  "took",   "beeps",  "idle"};
+    "screen", "wait",   "keys",  "resize",  "signal", "close",    "exit",
+    "killed", "sane",   "log",   "file",    "same",   "missing",  "settle",
+    "opened", "unread", "files", "stopped", "fg",     "scribble", "children",
+    "unseen", "paste",  "took",  "beeps",   "idle",   "remove",   "owned"};
+
+// The set-up lines that arrange the working directory, carried out in order.
+const std::set<std::string> kArrangeVerbs = {"folder", "link", "owner", "mode"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');
@@ -85,7 +90,16 @@ Case readCase(const std::string& path) {
       continue;
     }
     if (!c.steps.empty()) fail("set-up line \"" + verb + "\" after the first step");
-    if (verb == "term") {
+    if (kArrangeVerbs.count(verb)) {
+      const auto words = std::count(arg.begin(), arg.end(), ' ');
+      if (arg.empty() || words != (verb == "folder" ? 0 : 1))
+        fail(verb + (verb == "folder" ? " NAME" : " NAME VALUE"));
+      c.arrange.push_back(Step{verb, arg, number});
+    } else if (verb == "account") {
+      if (arg.empty() || arg.find_first_not_of("0123456789") != std::string::npos)
+        fail("account UID");
+      c.account = std::stoi(arg);
+    } else if (verb == "term") {
       std::istringstream names(arg);
       for (std::string name; names >> name;) c.terms.push_back(name);
     } else if (verb == "size") {

@@ -42,6 +42,19 @@
 //   web                 the case is also run against the browser build (the
 //                       page in headless Chromium, tests/web/): a case whose
 //                       fault only a POSIX system can make is not marked
+//   folder NAME         a folder in the working directory
+//   link NAME TARGET    a symbolic link there, to TARGET
+//   owner NAME UID      NAME ("." for the working directory itself; a link
+//                       itself, not what it leads to) belongs to account UID,
+//                       its group the same number
+//   mode NAME OCTAL     NAME's permission bits (1777: sticky, all may write).
+//                       folder, link, owner and mode are carried out in the
+//                       order written, after the configuration file and the
+//                       seeds
+//   account UID         the program runs as account UID (its group the same
+//                       number, no others), so that the case's files can be
+//                       another account's. This and the four lines above
+//                       need root: without it the case is skipped
 // In TEXT, \r \n \t \\ and \xHH stand for those bytes; the rest is UTF-8 and
 // is written as code page 852.
 //
@@ -79,6 +92,9 @@
 //   opened EXPECTED     what the browser script recorded is tests/e2e/files/EXPECTED
 //   same NAME OTHER     two files with the same bytes
 //   missing NAME        no such file
+//   remove NAME         the file removed while the program runs, as another
+//                       program would (a second copy of this one, say)
+//   owned NAME UID      the file belongs to account UID
 //   files NAME...       the working directory holds exactly these files
 //   unread COUNT        so many typed bytes are left unread (after the end: for
 //                       the shell)
@@ -132,6 +148,9 @@ struct Case {
   bool windows = false;             // also for the Windows build
   bool windowsOnly = false;         // only for it
   bool web = false;                 // also for the browser build
+  // The set-up lines folder, link, owner and mode, in the order written.
+  std::vector<Step> arrange;
+  int account = -1;  // the account the program runs as; -1: the test's own
   std::vector<Step> steps;
 };
 

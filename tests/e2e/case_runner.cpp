@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -268,7 +270,9 @@ class CaseRun {
       : case_(c), kind_(terminalKind(term)), value_(value) {
     if (c.cfg) dir_.write("plovenka.cfg", *c.cfg);
     for (const auto& [name, bytes] : c.files) dir_.write(name, bytes);
+    for (const Step& step : c.arrange) arrange(step);
     SessionOptions options;
+    options.account = c.account;
     options.binary = binary();
     if (const std::string exe = windowsProgram(); !exe.empty()) {
       // The program works in the folder of its .exe, as after a double-click.
@@ -319,6 +323,28 @@ class CaseRun {
   }
 
  private:
+  // A set-up line from `folder` on: the working directory as the case has it.
+  void arrange(const Step& step) {
+    const auto space = step.arg.find(' ');
+    const std::string path = dir_ / step.arg.substr(0, space);
+    const std::string value = space == std::string::npos ? "" : step.arg.substr(space + 1);
+    bool done = false;
+    if (step.verb == "folder") {
+      done = ::mkdir(path.c_str(), 0755) == 0;
+    } else if (step.verb == "link") {
+      done = ::symlink(value.c_str(), path.c_str()) == 0;
+    } else if (step.verb == "owner") {
+      const auto id = static_cast<uid_t>(std::stoul(value));
+      done = ::lchown(path.c_str(), id, id) == 0;
+    } else if (step.verb == "mode") {
+      done = ::chmod(path.c_str(), static_cast<mode_t>(std::stoul(value, nullptr, 8))) == 0;
+    }
+    if (!done) {
+      throw std::runtime_error(case_.path + ":" + std::to_string(step.line) + ": " + step.verb +
+                               " " + step.arg + ": " + std::strerror(errno));
+    }
+  }
+
   std::string where() const {
     return "\nthe terminal shows:\n" + dump(pictureOf(*session_)) +
            (session_->running() ? "" : "(the program has ended)\n");
@@ -499,6 +525,20 @@ class CaseRun {
       EXPECT_FALSE(dir_.exists(arg)) << arg << " exists";
       return true;
     }
+    if (verb == "remove") {
+      EXPECT_EQ(::unlink((dir_ / arg).c_str()), 0) << "cannot remove " << arg;
+      return true;
+    }
+    if (verb == "owned") {
+      const auto space = arg.find(' ');
+      struct stat info {};
+      if (::lstat((dir_ / arg.substr(0, space)).c_str(), &info) != 0) {
+        ADD_FAILURE() << arg.substr(0, space) << " is missing";
+        return true;
+      }
+      EXPECT_EQ(info.st_uid, std::stoul(arg.substr(space + 1))) << "the owner of " << arg;
+      return true;
+    }
     if (verb == "files") {
       std::vector<std::string> want, have;
       std::istringstream names(arg);
@@ -591,6 +631,8 @@ TEST_P(EndToEnd, Case) {
     if (name == "as") GTEST_SKIP() << "an address-space limit in a sanitizer build";
   }
 #endif
+  if ((c.account >= 0 || !c.arrange.empty()) && ::geteuid() != 0)
+    GTEST_SKIP() << "the case's files and the program's account need root";
   CaseRun(c, GetParam().term, GetParam().value).run();
 }
 

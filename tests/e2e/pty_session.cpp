@@ -1,12 +1,14 @@
 #include "e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -156,6 +158,11 @@ extern "C" void onShellHangUp(int) {
     for (const auto& [resource, value] : options_.limits) {
       const rlimit limit{value, value};
       setrlimit(resource, &limit);
+    }
+    if (options_.account >= 0) {
+      const auto id = static_cast<uid_t>(options_.account);
+      if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 || setresuid(id, id, id) != 0)
+        _exit(124);
     }
     if (chdir(options_.workDir.c_str()) != 0) _exit(126);
     for (const char* name :

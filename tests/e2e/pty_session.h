@@ -49,6 +49,9 @@ struct SessionOptions {
   // the terminal writes ESC [ m for "foreground 7" alone (it resets the
   // background as well, which Wine does not write again): it is read so.
   bool wineConsole = false;
+  // The user id the program runs as (its group id the same, no other
+  // groups); -1 for the test's own. Taking another needs root.
+  int account = -1;
 };
 
 class PtySession {

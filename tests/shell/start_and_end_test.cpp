@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/screens.h"
 #include "support/platform.h"
 #include "support/program_run.h"
+#include "support/started_program.h"
 
 namespace plovenka::test {
 namespace {
@@ -149,6 +151,32 @@ INSTANTIATE_TEST_SUITE_P(
                                   .other = "plovenka.log",
                                   .deleted = false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// deltmp=1 with the run log gone before the normal end (a second copy of the
+// program in the same folder, with deltmp=1, that ended first deleted it):
+// the failed deletion is shown, and since every file is closed by then, the
+// handler, which would write its line to the log, ends the program instead of
+// asking for another name. The name typed after it is never read, and nothing
+// is deleted.
+TEST(StartAndEnd, ARunLogGoneBeforeTheNormalEndEndsTheProgramWithoutAskingForAName) {
+  SKIP_ON_WINDOWS("a file open there cannot be deleted by another program");
+  StartedProgram s("kkeep.txt<Enter>", "pathtmp=standard\r\nbackup=1\r\ndeltmp=1\r\n");
+  writeFile("keep.txt", "mine\r\n");
+  ASSERT_TRUE(std::filesystem::remove("plovenka.log"));
+  std::string farewell;
+  try {
+    Konec(s.app);
+  } catch (const ProgramEnd& end) {
+    farewell = end.farewell;
+  }
+  EXPECT_EQ(farewell,
+            "Plovenka: error 52 (bad file name or number) while handling error 53 (file not "
+            "found); the program ends.\n");
+  expectScreen(s.screen(), "end_log_gone");
+  EXPECT_FALSE(s.run.terminal.finished()) << "the name typed was read";
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"keep.txt", "plovenka.cfg"}));
+  EXPECT_EQ(readFile("keep.txt"), "mine\r\n");
+}
 
 TEST(StartAndEnd, AConfigurationFileOrRunLogThatIsNoFileAsksForAnotherName) {
   SKIP_ON_WINDOWS("Windows has no FIFOs or device files to link to");

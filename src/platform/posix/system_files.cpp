@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/cp852.h"
 #include "base/failure.h"
@@ -30,45 +33,74 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether a symbolic link (its lstat `link`) found at `at` may be followed, by
-// the rule the kernel keeps for shared folders (protected_symlinks): the link
-// is the user's own, or its folder is not both sticky and writable by all, or
-// the link's owner owns the folder. The program resolves the links of a save
-// itself, so the kernel's own check never sees them.
-bool mayFollow(const std::string& at, const struct stat& link) {
-  if (link.st_uid == ::geteuid()) return true;
+// Whether a thing that `owner` owns at `at` may be used by this user, by the
+// rules the kernel keeps for folders that are both sticky and writable by all
+// (/tmp, a class share), where anyone may plant a name: a symbolic link is
+// followed (protected_symlinks), and an existing file is written
+// (protected_regular), only when it is the user's own, or when its owner owns
+// the folder too. Elsewhere the folder's owner alone could have put it there.
+// The program resolves the links of a save itself and opens an existing file
+// without O_CREAT, so the kernel's own checks never see them, whatever the
+// system's setting: the rule is kept here.
+bool mayUse(const std::string& at, uid_t owner) {
+  if (owner == ::geteuid()) return true;
   struct stat folder {};
   if (::stat(directoryOf(at).c_str(), &folder) != 0) return false;
   const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-  return !shared || folder.st_uid == link.st_uid;
+  return !shared || folder.st_uid == owner;
 }
 
-// The file that writing to `path` is meant to change: symbolic links followed
-// to their end, which need not exist yet. A link that another user planted in
-// a shared folder is refused as a bad file (54).
+// The parts of a path between its slashes, the last one first.
+std::vector<std::string> partsFromLast(std::string_view path) {
+  std::vector<std::string> parts;
+  while (!path.empty()) {
+    const auto slash = path.rfind('/');
+    const std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!part.empty()) parts.emplace_back(part);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+  }
+  return parts;
+}
+
+// The file that writing to `path` is meant to change: every symbolic link on
+// the way followed, a folder's as well as the file's own, so that no link is
+// left for the system to follow unchecked; the file, or the folders before
+// it, need not exist yet. A link that another user planted in a shared folder
+// is refused as a bad file (54), wherever it stands in the path.
 std::string linkTarget(const std::string& path) {
-  std::string at = path;
-  for (int links = 0; links <= kMostLinks; ++links) {
+  std::string done = path.starts_with('/') ? "/" : "";  // resolved so far: no link in it
+  std::vector<std::string> rest = partsFromLast(path);
+  int links = 0;
+  while (!rest.empty()) {
+    std::string at = done.empty() || done.back() == '/' ? done : done + "/";
+    at += rest.back();
+    rest.pop_back();
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0) {
-      if (errno == ENOENT) return at;
-      fail(errno, path, FileMode::Output);
+      if (errno != ENOENT) fail(errno, path, FileMode::Output);
+      // Nothing of that name yet: the rest is taken as it stands, and a
+      // folder that is missing shows when the file is made.
+      for (; !rest.empty(); rest.pop_back()) at += "/" + rest.back();
+      done = std::move(at);
+      break;
     }
-    if (!S_ISLNK(info.st_mode)) return at;
-    if (!mayFollow(at, info)) throw Failure{FailureCode::BadFileMode};
+    if (!S_ISLNK(info.st_mode)) {
+      done = std::move(at);
+      continue;
+    }
+    if (++links > kMostLinks) fail(ELOOP, path, FileMode::Output);
+    if (!mayUse(at, info.st_uid)) throw Failure{FailureCode::BadFileMode};
     std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
     if (n < 0) fail(errno, path, FileMode::Output);
     link.resize(static_cast<std::size_t>(n));
     if (link.empty()) fail(ENOENT, path, FileMode::Output);
-    if (link.front() == '/' || at.find('/') == std::string::npos) {
-      at = link;
-    } else {
-      at.resize(at.rfind('/') + 1);
-      at += link;
-    }
+    if (link.front() == '/') done = "/";
+    for (std::string& part : partsFromLast(link)) rest.push_back(std::move(part));
   }
-  fail(ELOOP, path, FileMode::Output);
+  // A name that ends in a slash stands for a folder, and stays so.
+  if (path.ends_with('/') && !done.empty() && done.back() != '/') done += '/';
+  return done.empty() ? "." : done;
 }
 
 // Gives the new file `fd` the owner, group and permission bits of the file it
@@ -150,12 +182,17 @@ Replacement createReplacement(const std::string& path) {
   const bool replacing = ::stat(out.target.c_str(), &old) == 0;
   SystemFile existing;
   if (replacing) {
+    // Another user's file planted in a shared folder is neither written into
+    // nor replaced (a replacement would be given that user's ownership where
+    // it can, by root).
+    if (!mayUse(out.target, old.st_uid)) throw Failure{FailureCode::BadFileMode};
     // Only a file that may be written is replaced; the name was resolved
     // above, so a link put there since is not followed.
     existing = SystemFile{openRetrying(out.target, O_WRONLY | O_NOFOLLOW)};
     if (!existing.isOpen()) fail(errno, path, mode);
     requireRegular(fdOf(existing.handle()), path, mode);
     if (::fstat(fdOf(existing.handle()), &old) != 0) fail(errno, path, mode);
+    if (!mayUse(out.target, old.st_uid)) throw Failure{FailureCode::BadFileMode};
   }
   const std::string dir = directoryOf(out.target);
   const std::string base = out.target.substr(out.target.rfind('/') + 1);

@@ -6,10 +6,13 @@
 // PLOVENKA_TEST_FAULT is "ACTION POINT [N]": ACTION is kill, full (ENOSPC) or
 // eio (EIO); POINT is write (the Nth write to a temporary file, before it
 // happens), fsync (before the Nth flush of one), rename (before the Nth rename
-// of one into place), renamed (just after it) or dirfsync (before the Nth
-// flush of a directory, which makes a rename last). N defaults to 1. Temporary files are those
-// whose name begins with a dot. "nomem newterm" makes the terminal library's start find no memory,
-// as it does under a tight `ulimit -v`.
+// of one into place), renamed (just after it), dirfsync (before the Nth
+// flush of a directory, which makes a rename last) or inplace (before the Nth
+// flush of a regular file that is no temporary one: a file written over in
+// place, whose flush is all that makes its new bytes last). N defaults to 1.
+// Temporary files are those whose name begins with a dot. "nomem newterm"
+// makes the terminal library's start find no memory, as it does under a
+// tight `ulimit -v`.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -23,7 +26,7 @@
 
 namespace {
 
-enum class Point { None, Write, Fsync, Rename, Renamed, DirFsync, Newterm };
+enum class Point { None, Write, Fsync, Rename, Renamed, DirFsync, InPlace, Newterm };
 
 struct Fault {
   Point point = Point::None;
@@ -49,6 +52,7 @@ Fault& fault() {
     if (strcmp(point, "rename") == 0) parsed.point = Point::Rename;
     if (strcmp(point, "renamed") == 0) parsed.point = Point::Renamed;
     if (strcmp(point, "dirfsync") == 0) parsed.point = Point::DirFsync;
+    if (strcmp(point, "inplace") == 0) parsed.point = Point::InPlace;
     if (strcmp(action, "nomem") == 0 && strcmp(point, "newterm") == 0) {
       parsed.point = Point::Newterm;
     }
@@ -76,6 +80,11 @@ bool isTemporary(int fd) {
 bool isDirectory(int fd) {
   struct stat info {};
   return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isWrittenInPlace(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !isTemporary(fd);
 }
 
 // True when the fault is due now; a kill never returns.
@@ -112,6 +121,10 @@ extern "C" int fsync(int fd) {
   }
   if (fault().point == Point::DirFsync && due(Point::DirFsync, isDirectory(fd))) {
     errno = EIO;
+    return -1;
+  }
+  if (fault().point == Point::InPlace && due(Point::InPlace, isWrittenInPlace(fd))) {
+    errno = fault().error;
     return -1;
   }
   return real(fd);
