@@ -40,7 +40,8 @@ class TypedKeys final : public Terminal {
 // The screen's lines up to its first empty one.
 std::string firstMessage(const std::string& screenText) {
   const std::size_t blank = screenText.find("\n\n");
-  std::string message = screenText.substr(0, blank == std::string::npos ? screenText.size() : blank);
+  std::string message =
+      screenText.substr(0, blank == std::string::npos ? screenText.size() : blank);
   while (!message.empty() && message.back() == '\n') message.pop_back();
   return cp852::toUtf8(message);
 }

@@ -20,13 +20,13 @@ std::optional<std::string> configurationRefusal();
 
 // What an uploaded file's name is to the program.
 enum class UploadKind {
-  Project,          // a project, stored under `storeName`
-  Configuration,    // plovenka.cfg, whatever the case of its letters
-  Other,            // neither a project nor plovenka.cfg
-  UnknownCharacter, // a character of the name that code page 852 lacks (`character`)
-  TooLong,          // a name longer than the name prompt takes (kLongestName)
-  InAFolder,        // the name the program would open lies in a folder (`character` makes it so)
-  CannotBeTyped,    // no line typed at the name prompt gives the name
+  Project,           // a project, stored under `storeName`
+  Configuration,     // plovenka.cfg, whatever the case of its letters
+  Other,             // neither a project nor plovenka.cfg
+  UnknownCharacter,  // a character of the name that code page 852 lacks (`character`)
+  TooLong,           // a name longer than the name prompt takes (kLongestName)
+  InAFolder,         // the name the program would open lies in a folder (`character` makes it so)
+  CannotBeTyped,     // no line typed at the name prompt gives the name
 };
 
 struct UploadName {

@@ -52,7 +52,7 @@ const NameCase kNames[] = {
     {"QuoteInside", "a\"b.swi", UploadKind::Project, "a\"b.swi", "a\"b"},
     {"QuoteFirst", "\"ab.swi", UploadKind::CannotBeTyped},
     {"QuoteAndComma", "a\",b.swi", UploadKind::CannotBeTyped},
-    {"ControlCharacter", "a\x01" "b.swi", UploadKind::CannotBeTyped},
+    {"ControlCharacter", std::string("a\x01") + "b.swi", UploadKind::CannotBeTyped},
     {"Ideographs", "日本.swi", UploadKind::UnknownCharacter, "", "", "日"},
     {"Euro", "cena€.swi", UploadKind::UnknownCharacter, "", "", "€"},
     {"Backslash", "a\\b.swi", UploadKind::InAFolder, "", "", "\\"},
@@ -98,8 +98,8 @@ TEST(PageChecks, StoredProjectOpensWithTheTypedLine) {
 
 struct CfgCase {
   const char* name;
-  std::string cfg;  // empty: no plovenka.cfg
-  std::string refusal{};  // empty: the start takes it
+  std::string cfg;               // empty: no plovenka.cfg
+  std::string refusal{};         // empty: the start takes it
   const char* folder = nullptr;  // made before the check
   const char* log = "plovenka.log";
 };
