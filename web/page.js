@@ -512,21 +512,19 @@
     });
   }
 
-  // What the program makes of an uploaded file's name: {kind, storeName,
-  // typed, character, longest} (see plovenka_upload_name).
-  async function uploadNameOf(name) {
-    const m = await checker();
+  // What the program (a checker) makes of an uploaded file's name: {kind,
+  // storeName, typed, character, longest} (see plovenka_upload_name).
+  function uploadNameOf(m, name) {
     const [kind, storeName, typed, character, longest] = m
       .ccall('plovenka_upload_name', 'string', ['string'], [name])
       .split('\n');
     return { kind, storeName, typed, character, longest };
   }
 
-  // Why the program's start would refuse `bytes` as its plovenka.cfg in the
-  // folder as the store holds it: the lines the program would show, or null
-  // when it would start.
-  async function startRefusal(bytes) {
-    const m = await checker();
+  // Why the program's start (in a checker) would refuse `bytes` as its
+  // plovenka.cfg in the folder as the store holds it: the lines the program
+  // would show, or null when it would start.
+  async function startRefusal(m, bytes) {
     m.FS.mkdir(FOLDER);
     // The folder's names are what the start may meet (the run log's folder);
     // their contents are not.
@@ -696,9 +694,11 @@
   };
 
   async function upload(file) {
+    let m = null;
     let name;
     try {
-      name = await uploadNameOf(file.name);
+      m = await checker();
+      name = uploadNameOf(m, file.name);
     } catch (e) {
       console.warn('Plovenka: the name of an upload could not be checked', e);
       name = { kind: 'failed' };
@@ -719,7 +719,7 @@
     if (name.kind === 'configuration') {
       let refusal;
       try {
-        refusal = await startRefusal(bytes);
+        refusal = await startRefusal(m, bytes);
       } catch (e) {
         console.warn('Plovenka: an uploaded plovenka.cfg could not be checked', e);
         say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán; platí dosavadní ' + CONFIGURATION + '.');
