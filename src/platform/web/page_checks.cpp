@@ -1,7 +1,7 @@
 #include "platform/web/page_checks.h"
 
-#include <deque>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "base/cp852.h"
@@ -20,21 +20,20 @@ namespace {
 // question nobody answers ends the program, as the break key does.
 class TypedKeys final : public Terminal {
  public:
-  explicit TypedKeys(std::deque<Key> keys = {}) : keys_(std::move(keys)) {}
+  explicit TypedKeys(std::vector<Key> keys = {}) : keys_(std::move(keys)) {}
   void show(const Screen&) override {}
   std::optional<Key> readKey(KeyWait) override {
-    if (keys_.empty()) return Key::endOfInput();
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+    if (next_ == keys_.size()) return Key::endOfInput();
+    return keys_[next_++];
   }
-  void discardTypedAhead() override { keys_.clear(); }
+  void discardTypedAhead() override { next_ = keys_.size(); }
   void beep() override {}
   void suspend() override {}
   void resume() override {}
 
  private:
-  std::deque<Key> keys_;
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
 };
 
 // The screen's lines up to its first empty one.
@@ -49,7 +48,7 @@ std::string firstMessage(const std::string& screenText) {
 // Whether typing `line` (UTF-8) at the program's name prompt gives `name`
 // (CP852): the keys the page makes of its characters, then Enter.
 bool promptGives(std::string_view line, std::string_view name) {
-  std::deque<Key> keys;
+  std::vector<Key> keys;
   for (std::size_t pos = 0; pos < line.size();) {
     const std::size_t from = pos;
     if (!cp852::decodeUtf8(line, pos)) return false;
