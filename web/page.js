@@ -8,6 +8,7 @@
   const ROWS = 25;
   const COLS = 80;
   const FOLDER = '/plovenka';
+  const CONFIGURATION = 'plovenka.cfg';
   const KIND_CHAR = 0;
   const KIND_UNMAPPABLE = 2;
   const KIND_BREAK = 3;
@@ -157,15 +158,20 @@
         const stored = await loading;
         files = stored.files;
         if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
-        if (!stored.seeded) {
-          const seed = [];
-          if (!files.some((f) => f.name === 'plovenka.cfg')) seed.push(['plovenka.cfg', FS.readFile('/seed/plovenka.cfg'), Date.now()]);
+        // A start without plovenka.cfg (the first visit, or after the file
+        // was deleted) gets the default one, as the launcher gives it in a
+        // terminal: the program itself could only end at once.
+        if (!files.some((f) => f.name === CONFIGURATION)) {
+          const seed = [[CONFIGURATION, FS.readFile('/seed/plovenka.cfg'), Date.now()]];
           // Not waited for: the program reads its copy in memory, and the
           // store's later transactions come after this one.
-          storage._seed(seed).catch((e) => {
-            console.error('Plovenka: the first visit\'s files could not be stored', e);
-            notice('Výchozí soubory se nepodařilo uložit.');
-          });
+          storage
+            ._seed(seed)
+            .then(() => filesChanged())
+            .catch((e) => {
+              console.error('Plovenka: the default plovenka.cfg could not be stored', e);
+              notice('Výchozí soubory se nepodařilo uložit.');
+            });
           for (const [name, bytes, mtime] of seed) files.push({ name, bytes, mtime });
         }
       } catch (e) {
@@ -181,8 +187,10 @@
     async persist(FS, path, name) {
       try {
         const bytes = FS.readFile(path);
+        const saved = savedBeside(FS, path, name);
         await storage._put(name, bytes, Date.now());
         unstoredCodes.delete(name);
+        if (saved) askToKeepFiles();
         return 0;
       } catch (e) {
         console.warn('Plovenka: storing ' + name + ' failed', e);
@@ -210,6 +218,24 @@
       return 0;
     },
   };
+
+  // Whether the store's copy of `name` is taken from another file than the
+  // one of that name: a file the program saved beside the old one to take
+  // its place (a project, its backup, a report), not one it appends to.
+  function savedBeside(FS, path, name) {
+    try {
+      const from = FS.lookupPath(path).node;
+      let to = null;
+      try {
+        to = FS.lookupPath(FOLDER + '/' + name).node;
+      } catch (e) {
+        /* a new file */
+      }
+      return from !== to;
+    } catch (e) {
+      return false;
+    }
+  }
 
   function writeIntoFolder(FS, path, bytes, mtime) {
     const parts = path.split('/');
@@ -447,56 +473,170 @@
 
   document.getElementById('restart').addEventListener('click', start);
 
+  // --- The program's answers for the file panel ----------------------------
+  // The panel asks the program itself what an upload is to it (its name
+  // prompt, its start-up: src/platform/web/page_checks.h), in an instance of
+  // its own that never runs main and whose files go nowhere.
+  const checkingPage = {
+    show() {},
+    pollKey: () => NO_KEY,
+    waitKey: () => Promise.resolve(END_OF_INPUT),
+    discardKeys() {},
+    endRequested: () => true,
+    beep() {},
+    farewell() {},
+    openDocument: () => false,
+    loadFolder: () => 0,
+    persist: () => 0,
+    storeQuietly() {},
+    unstored: () => 0,
+    forget: () => 0,
+  };
+  function checker() {
+    return new Promise((resolve, reject) => {
+      window
+        .createPlovenka({
+          page: checkingPage,
+          noInitialRun: true,
+          instantiateWasm(imports, receiveInstance) {
+            compiledProgram()
+              .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+              .catch(reject);
+            return {};
+          },
+          onAbort: reject,
+          print: () => {},
+          printErr: (text) => console.warn(text),
+        })
+        .then(resolve, reject);
+    });
+  }
+
+  // What the program (a checker) makes of an uploaded file's name: {kind,
+  // storeName, typed, character, longest} (see plovenka_upload_name).
+  function uploadNameOf(m, name) {
+    const [kind, storeName, typed, character, longest] = m
+      .ccall('plovenka_upload_name', 'string', ['string'], [name])
+      .split('\n');
+    return { kind, storeName, typed, character, longest };
+  }
+
+  // Why the program's start (in a checker) would refuse `bytes` as its
+  // plovenka.cfg in the folder as the store holds it: the lines the program
+  // would show, or null when it would start.
+  async function startRefusal(m, bytes) {
+    m.FS.mkdir(FOLDER);
+    // The folder's names are what the start may meet (the run log's folder);
+    // their contents are not.
+    for (const f of await storage.list()) {
+      try {
+        writeIntoFolder(m.FS, FOLDER + '/' + f.name, new Uint8Array(0));
+      } catch (e) {
+        /* as the program's own load meets it */
+      }
+    }
+    m.FS.writeFile(FOLDER + '/' + CONFIGURATION, bytes);
+    const [verdict, ...shown] = (await m.ccall('plovenka_configuration_check', 'string', [], [], { async: true })).split('\n');
+    if (verdict === 'accepted') return null;
+    if (verdict === 'refused') return shown;
+    throw new Error('the check of plovenka.cfg failed');
+  }
+
   // --- The file panel -----------------------------------------------------
   const fileList = document.getElementById('file-list');
   const fileMessage = document.getElementById('file-message');
   const fileView = document.getElementById('file-view');
   const filesPanel = document.getElementById('files');
+  const keptEl = document.getElementById('kept');
   // Made when the panel is first opened: the Czech formats of the browser's
   // ICU take some 20 ms to load, which the start does without.
   let dateFormat = null;
-  let listing = false;
+  let listing = null; // the listing under way
+  let listAgain = false; // a change came while it ran
 
   function running() {
     return program && program.FS();
   }
 
-  async function filesChanged() {
-    if (!filesPanel.open || listing) return;
-    listing = true;
-    try {
-      const files = await storage.list();
-      dateFormat = dateFormat || new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
-      fileList.textContent = '';
-      for (const f of files) {
-        if (f.name.startsWith('.')) continue;
-        const tr = document.createElement('tr');
-        const cells = [f.name, f.size.toLocaleString('cs-CZ') + ' B', dateFormat.format(new Date(f.mtime))];
-        cells.forEach((text, i) => {
-          const td = document.createElement('td');
-          td.textContent = text;
-          if (i === 1) td.className = 'size';
-          tr.appendChild(td);
-        });
-        const actions = document.createElement('td');
-        actions.append(
-          button('Stáhnout', () => download(f.name)),
-          button('Zobrazit', () => view(f.name)),
-          button('Smazat', () => remove(f.name)),
-        );
-        tr.appendChild(actions);
-        fileList.appendChild(tr);
-      }
-    } finally {
-      listing = false;
+  // After every action of the panel the keys are the program's again; the
+  // page stays where it is, with the panel in view.
+  function backToConsole() {
+    consoleEl.focus({ preventScroll: true });
+  }
+
+  function say(text) {
+    fileMessage.textContent = text;
+  }
+
+  // Lists the store's files again; a change that comes while a listing runs
+  // is listed once that one is done, so that the last change always shows.
+  function filesChanged() {
+    if (!filesPanel.open) return Promise.resolve();
+    if (listing) {
+      listAgain = true;
+      return listing;
     }
+    listing = (async () => {
+      try {
+        do {
+          listAgain = false;
+          await listFiles();
+        } while (listAgain && filesPanel.open);
+      } finally {
+        listing = null;
+      }
+    })();
+    return listing;
+  }
+
+  async function listFiles() {
+    const kept = showKept();
+    let files;
+    try {
+      files = await storage.list();
+    } catch (e) {
+      console.warn('Plovenka: the files could not be listed', e);
+      say('Seznam souborů se nepodařilo načíst.');
+      await kept;
+      return;
+    }
+    dateFormat = dateFormat || new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
+    // Every file of the store, whatever its name.
+    const rowsOut = files.map((f) => {
+      const name = String(f.name);
+      const tr = document.createElement('tr');
+      const size = Number.isFinite(f.size) ? f.size.toLocaleString('cs-CZ') + ' B' : '';
+      const changed = Number.isFinite(f.mtime) ? dateFormat.format(new Date(f.mtime)) : '';
+      [name, size, changed].forEach((text, i) => {
+        const td = document.createElement('td');
+        td.textContent = text;
+        if (i === 1) td.className = 'size';
+        tr.appendChild(td);
+      });
+      const actions = document.createElement('td');
+      actions.append(
+        button('Stáhnout', () => download(name)),
+        button('Zobrazit', () => view(name)),
+        button('Smazat', () => remove(name)),
+      );
+      tr.appendChild(actions);
+      return tr;
+    });
+    fileList.replaceChildren(...rowsOut);
+    await kept;
   }
 
   function button(label, action) {
     const b = document.createElement('button');
     b.type = 'button';
     b.textContent = label;
-    b.addEventListener('click', action);
+    b.addEventListener('click', async () => {
+      try {
+        await action();
+      } finally {
+        backToConsole();
+      }
+    });
     return b;
   }
 
@@ -523,45 +663,156 @@
   }
 
   async function remove(name) {
-    if (!window.confirm('Smazat soubor ' + name + '?')) return;
-    await storage.remove(name);
-    fileMessage.textContent = 'Soubor ' + name + ' byl smazán.';
+    const configuration = name === CONFIGURATION;
+    const question = configuration
+      ? 'Smazat soubor ' + name + '? Program pak při příštím spuštění dostane výchozí ' + CONFIGURATION + '.'
+      : 'Smazat soubor ' + name + '?';
+    if (!window.confirm(question)) return;
+    try {
+      await storage.remove(name);
+    } catch (e) {
+      console.warn('Plovenka: removing ' + name + ' failed', e);
+      say('Soubor ' + name + ' se nepodařilo smazat.');
+      return;
+    }
+    say(
+      configuration
+        ? 'Soubor ' + name + ' byl smazán. Při příštím spuštění dostane program výchozí ' + CONFIGURATION + '.'
+        : 'Soubor ' + name + ' byl smazán.',
+    );
     fileView.hidden = true;
     filesChanged();
+  }
+
+  // Why an uploaded file is not stored: its name, as the program sees it.
+  const kRefusedNames = {
+    other: () => 'Nahrát lze jen projekt (.swi) nebo ' + CONFIGURATION + '.',
+    'unknown-character': (n) => 'program nezná znak „' + n.character + '“ v jeho názvu, a tak by projekt neotevřel.',
+    'too-long': (n) => 'program otevře jen projekt s názvem o nejvýše ' + n.longest + ' znacích (bez přípony .swi).',
+    'in-a-folder': (n) => 'znak „' + n.character + '“ v názvu program bere jako oddělovač složek, a tak by projekt neotevřel.',
+    'cannot-be-typed': () => 'takový název do programu napsat nelze, a tak by projekt neotevřel.',
+  };
+
+  async function upload(file) {
+    let m = null;
+    let name;
+    try {
+      m = await checker();
+      name = uploadNameOf(m, file.name);
+    } catch (e) {
+      console.warn('Plovenka: the name of an upload could not be checked', e);
+      name = { kind: 'failed' };
+    }
+    if (name.kind === 'other') {
+      say(kRefusedNames.other());
+      return;
+    }
+    if (kRefusedNames[name.kind]) {
+      say('Soubor ' + file.name + ' nebyl nahrán: ' + kRefusedNames[name.kind](name) + ' Přejmenujte jej a nahrajte znovu.');
+      return;
+    }
+    if (name.kind !== 'project' && name.kind !== 'configuration') {
+      say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán.');
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (name.kind === 'configuration') {
+      let refusal;
+      try {
+        refusal = await startRefusal(m, bytes);
+      } catch (e) {
+        console.warn('Plovenka: an uploaded plovenka.cfg could not be checked', e);
+        say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán; platí dosavadní ' + CONFIGURATION + '.');
+        return;
+      }
+      if (refusal) {
+        say(
+          'Soubor ' + file.name + ' nebyl nahrán, platí dosavadní ' + CONFIGURATION +
+            ': program by se s ním nespustil a ohlásil by „' + refusal.join(' ') + '“.',
+        );
+        return;
+      }
+    }
+    try {
+      await storage.write(name.storeName, bytes, file.lastModified || Date.now());
+    } catch (err) {
+      say(err && err.name === 'QuotaExceededError' ? 'V úložišti prohlížeče není místo.' : 'Soubor se nepodařilo uložit.');
+      return;
+    }
+    askToKeepFiles();
+    if (name.kind === 'configuration') {
+      say('Soubor ' + name.storeName + ' je nahrán. Program se jím řídí od příštího spuštění.');
+      return;
+    }
+    const as = name.storeName === file.name ? ' je nahrán.' : ' je nahrán jako ' + name.storeName + '.';
+    const open = name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
+    say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + open + '.');
   }
 
   document.getElementById('upload').addEventListener('change', async (e) => {
     const file = e.target.files[0];
     e.target.value = '';
     if (!file) return;
-    const name = file.name;
-    if (!/\.swi$/i.test(name) && name.toLowerCase() !== 'plovenka.cfg') {
-      fileMessage.textContent = 'Nahrát lze jen projekt (.swi) nebo plovenka.cfg.';
-      return;
-    }
     try {
-      await storage.write(name.toLowerCase() === 'plovenka.cfg' ? 'plovenka.cfg' : name, new Uint8Array(await file.arrayBuffer()), file.lastModified || Date.now());
-      fileMessage.textContent = 'Soubor ' + name + ' je nahrán.';
-    } catch (err) {
-      fileMessage.textContent =
-        err && err.name === 'QuotaExceededError' ? 'V úložišti prohlížeče není místo.' : 'Soubor se nepodařilo uložit.';
+      await upload(file);
+    } finally {
+      backToConsole();
+      filesChanged();
     }
-    filesChanged();
   });
   filesPanel.addEventListener('toggle', filesChanged);
 
-  // What the panel changes, the running program sees at once.
+  // What changes in the store, the panel lists; what the panel changes, the
+  // running program sees at once.
   storage.subscribe((name, bytes) => {
     const FS = running();
-    if (!FS) return;
-    const path = FOLDER + '/' + name;
-    try {
-      if (bytes) writeIntoFolder(FS, path, bytes, Date.now());
-      else FS.unlink(path);
-    } catch (e) {
-      /* not there */
+    if (FS) {
+      const path = FOLDER + '/' + name;
+      try {
+        if (bytes) writeIntoFolder(FS, path, bytes, Date.now());
+        else FS.unlink(path);
+      } catch (e) {
+        /* not there */
+      }
     }
+    filesChanged();
   });
+
+  // --- Whether the browser keeps the files ------------------------------------
+  // Asked once, at the first file saved (a project or report of the program,
+  // or an upload): the browser may otherwise evict them under storage
+  // pressure. The panel shows the answer.
+  let keepAsked = false;
+  function askToKeepFiles() {
+    if (keepAsked) return;
+    keepAsked = true;
+    if (!storage.persistent || !navigator.storage || !navigator.storage.persist) return;
+    navigator.storage
+      .persist()
+      .catch(() => false)
+      .then(() => showKept());
+  }
+
+  const kKeptTexts = {
+    kept: 'Prohlížeč soubory trvale uchová: smažou se, jen když sami vymažete data tohoto webu.',
+    'not-kept': 'Prohlížeč trvalé uchování souborů nepřislíbil: dojde-li mu místo, může je smazat. Důležité projekty si stáhněte.',
+    memory: 'Soubory jsou jen v paměti této stránky: jejím zavřením se ztratí. Důležité projekty si stáhněte.',
+    unknown: 'Prohlížeč neříká, zda soubory trvale uchová. Důležité projekty si stáhněte.',
+  };
+  async function showKept() {
+    let state = 'unknown';
+    if (!storage.persistent) {
+      state = 'memory';
+    } else if (navigator.storage && navigator.storage.persisted) {
+      try {
+        state = (await navigator.storage.persisted()) ? 'kept' : 'not-kept';
+      } catch (e) {
+        /* unknown */
+      }
+    }
+    keptEl.dataset.kept = state;
+    keptEl.textContent = kKeptTexts[state];
+  }
 
   // Offline once loaded: a service worker keeps the site's files.
   // It is registered once the program first waits for a key: its copies of

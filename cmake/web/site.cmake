@@ -8,6 +8,11 @@ file(MAKE_DIRECTORY ${PLOVENKA_SITE_DIR})
 # The program's blocking waits (keys, the store) yield to the browser through
 # Asyncify; MODULARIZE gives the page a fresh program for every start.
 set_target_properties(plovenka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PLOVENKA_SITE_DIR} SUFFIX .js)
+# The file panel's questions about an upload, answered by the program's own
+# start-up and name prompt: part of the program, beside main(), since they
+# use the layers above the platform.
+target_sources(plovenka PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/page_checks.cpp
+                                ${CMAKE_SOURCE_DIR}/src/platform/web/page_check_exports.cpp)
 target_link_options(plovenka PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=131072
@@ -16,7 +21,7 @@ target_link_options(plovenka PRIVATE
   -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_plovenka_key_buffer,_plovenka_key_of_event
+  -sEXPORTED_FUNCTIONS=_main,_plovenka_key_buffer,_plovenka_key_of_event,_plovenka_configuration_check,_plovenka_upload_name
   -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)

@@ -4,10 +4,6 @@
 
 namespace plovenka {
 
-namespace {
-constexpr std::size_t kLongestName = 8;
-}  // namespace
-
 std::string askShortName(App& app, std::string_view question) {
   for (;;) {
     app.con.printText(kConsole, question);

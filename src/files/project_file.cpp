@@ -32,9 +32,7 @@ constexpr std::array<float Projekt::*, 24> fileFields() {
 }
 constexpr auto kFileFields = fileFields();
 
-// The typed name gets the extension of the project file, and with the backup
-// on that of its copy too.
-constexpr std::string_view kProjectExtension = ".swi"_cp;
+// With the backup on, the typed name gets that of its copy too.
 constexpr std::string_view kBackupExtension = ".bak"_cp;
 
 constexpr std::string_view kNamePrompt = "Zadejte název souboru projektu (BEZ přípony)"_cp;

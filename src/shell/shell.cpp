@@ -79,7 +79,7 @@ void startUp(App& app) {
   p.barvaTextu = 7;
 
   Configuration cfg;
-  p.nazevSouboru = std::string("plovenka.cfg"_cp);
+  p.nazevSouboru = std::string(kConfigurationFile);
   // A skipped open or read leaves the fields empty, and so the file damaged.
   static_cast<void>(
       con.openFile(p.nazevSouboru, kCfgChannel, FileMode::Input, FileKind::Configuration));

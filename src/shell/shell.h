@@ -4,10 +4,15 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "app/app.h"
+#include "base/cp852.h"
 
 namespace plovenka {
+
+// The configuration file in the working directory.
+inline constexpr std::string_view kConfigurationFile = "plovenka.cfg"_cp;
 
 // Runs the program until it ends; it ends only by throwing ProgramEnd.
 [[noreturn]] void runPlovenka(App& app);

@@ -268,3 +268,244 @@ test('the program starts again after Konec', () =>
     await web.type('x');
     await expectScreen(web, 'main_menu');
   }));
+
+// --- The file panel --------------------------------------------------------
+
+async function openPanel(web) {
+  await web.page.click('#files > summary');
+  await web.page.waitForSelector('#files[open]');
+}
+
+// The names the panel lists, once they are `names` (in any order).
+async function expectListed(web, names) {
+  const want = [...names].sort();
+  let shown = [];
+  for (const end = Date.now() + kWait; Date.now() < end; await sleep(50)) {
+    shown = await web.page.$$eval('#file-list > tr > td:first-child', (tds) => tds.map((td) => td.textContent));
+    if (JSON.stringify([...shown].sort()) === JSON.stringify(want)) return;
+  }
+  assert.deepStrictEqual([...shown].sort(), want, 'the files the panel lists');
+}
+
+// The panel's message after `action`, which it shows anew.
+async function panelSays(web, action) {
+  await web.page.evaluate(() => {
+    document.getElementById('file-message').textContent = '';
+  });
+  await action();
+  const message = await web.page.waitForFunction(
+    () => document.getElementById('file-message').textContent, {timeout: kWait});
+  return message.jsonValue();
+}
+
+async function expectConsoleFocused(web, after) {
+  assert.strictEqual(await web.page.evaluate(() => document.activeElement && document.activeElement.id),
+                     'console', `the console does not have the focus after ${after}`);
+}
+
+async function fileButton(web, name, label) {
+  return web.page.waitForSelector(
+    `xpath/.//tbody[@id="file-list"]/tr[td[1][.="${name}"]]//button[normalize-space()="${label}"]`);
+}
+
+const kDefaultCfg = fs.readFileSync(path.join(testData, '../data/plovenka.cfg'));
+
+test('a deleted plovenka.cfg is the default one at the next start', () =>
+  withConsole({cfg: Buffer.from('pathtmp=standard\r\nbackup=0\r\ndeltmp=0\r\n')}, async (web) => {
+    await expectScreen(web, 'splash');
+    await openPanel(web);
+    const remove = await fileButton(web, 'plovenka.cfg', 'Smazat');
+    let asked = '';
+    web.page.once('dialog', (dialog) => {
+      asked = dialog.message();
+      dialog.accept();
+    });
+    const said = await panelSays(web, () => remove.click());
+    assert.strictEqual(asked, 'Smazat soubor plovenka.cfg? Program pak při příštím spuštění dostane výchozí plovenka.cfg.');
+    assert.strictEqual(said, 'Soubor plovenka.cfg byl smazán. Při příštím spuštění dostane program výchozí plovenka.cfg.');
+    await expectConsoleFocused(web, 'a deletion');
+    await expectListed(web, ['plovenka.log']);
+    // The program that runs has read its plovenka.cfg; the next start, by
+    // the page's button, gets the default one and runs.
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+    await web.type('4<Enter>');
+    await expectScreen(web, 'end_screen');
+    await web.type('k');
+    assert.ok((await web.waitState('ended', kWait)).ok, 'the program never ended');
+    await web.page.click('#restart');
+    await expectScreen(web, 'splash');
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+    assert.ok((await web.readFile('plovenka.cfg')).equals(kDefaultCfg), 'plovenka.cfg is the default one');
+    await expectListed(web, ['plovenka.cfg', 'plovenka.log']);
+  }));
+
+const kShortCfg = Buffer.from('pathtmp=standard\r\nbackup=1\r\n');
+const kGoodCfg = Buffer.from('pathtmp=standard\r\nbackup=0\r\ndeltmp=0\r\n');
+// Each upload: the file, the name it is stored under (null: refused), the
+// panel's message.
+const kUploads = [
+  {file: 'VZOR.SWI', bytes: kWorked, stored: 'VZOR.swi',
+   says: 'Soubor VZOR.SWI je nahrán jako VZOR.swi. V programu jej otevřete volbou „Otevřít projekt“ a názvem „VZOR“.'},
+  {file: 'prilisdlouhy.swi', bytes: kWorked, stored: null,
+   says: 'Soubor prilisdlouhy.swi nebyl nahrán: program otevře jen projekt s názvem o nejvýše 8 znacích ' +
+         '(bez přípony .swi). Přejmenujte jej a nahrajte znovu.'},
+  {file: '..swi', bytes: kWorked, stored: '..swi',
+   says: 'Soubor ..swi je nahrán. V programu jej otevřete volbou „Otevřít projekt“ a názvem „.“.'},
+  {file: '.hidden.swi', bytes: kWorked, stored: '.hidden.swi',
+   says: 'Soubor .hidden.swi je nahrán. V programu jej otevřete volbou „Otevřít projekt“ a názvem „.hidden“.'},
+  {file: 'a,b.swi', bytes: kWorked, stored: 'a,b.swi',
+   says: 'Soubor a,b.swi je nahrán. V programu jej otevřete volbou „Otevřít projekt“ a názvem „"a,b"“.'},
+  {file: 'cena€.swi', bytes: kWorked, stored: null,
+   says: 'Soubor cena€.swi nebyl nahrán: program nezná znak „€“ v jeho názvu, a tak by projekt neotevřel. ' +
+         'Přejmenujte jej a nahrajte znovu.'},
+  {file: 'poznamky.txt', bytes: kWorked, stored: null, says: 'Nahrát lze jen projekt (.swi) nebo plovenka.cfg.'},
+  {file: 'plovenka.cfg', bytes: kShortCfg, stored: null,
+   says: 'Soubor plovenka.cfg nebyl nahrán, platí dosavadní plovenka.cfg: program by se s ním nespustil ' +
+         'a ohlásil by „Číslo chyby:  62 Konec souboru plovenka.cfg!“.'},
+  {file: 'plovenka.cfg', bytes: Buffer.from('pathtmp=standard\r\nBackup=0\r\ndeltmp=0\r\n'), stored: null,
+   says: 'Soubor plovenka.cfg nebyl nahrán, platí dosavadní plovenka.cfg: program by se s ním nespustil ' +
+         'a ohlásil by „Soubor plovenka.cfg je poškozen Proveďte novou instalaci aplikace!“.'},
+  // The run log's folder is looked for in the folder as the store has it.
+  {file: 'plovenka.cfg', bytes: Buffer.from('pathtmp=logy\r\nbackup=1\r\ndeltmp=0\r\n'), stored: null,
+   says: 'Soubor plovenka.cfg nebyl nahrán, platí dosavadní plovenka.cfg: program by se s ním nespustil ' +
+         'a ohlásil by „Číslo chyby:  76 Neznámá cesta!“.'},
+  {file: 'plovenka.cfg', bytes: kGoodCfg, stored: 'plovenka.cfg',
+   says: 'Soubor plovenka.cfg je nahrán. Program se jím řídí od příštího spuštění.'},
+];
+
+test('an upload is stored under the name the program opens, or refused with the reason', () =>
+  withConsole({}, async (web) => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-upload-'));
+    try {
+      await web.waitState('waiting');
+      const oldCfg = await web.readFile('plovenka.cfg');
+      await openPanel(web);
+      const input = await web.page.$('#upload');
+      const stored = new Map([['plovenka.cfg', oldCfg]]);
+      for (const u of kUploads) {
+        fs.mkdirSync(path.join(dir, String(kUploads.indexOf(u))));
+        const file = path.join(dir, String(kUploads.indexOf(u)), u.file);
+        fs.writeFileSync(file, u.bytes);
+        const said = await panelSays(web, () => input.uploadFile(file));
+        assert.strictEqual(said, u.says, `the message for ${u.file}`);
+        await expectConsoleFocused(web, `the upload of ${u.file}`);
+        if (u.stored) stored.set(u.stored, u.bytes);
+        for (const [name, bytes] of stored) {
+          assert.ok((await web.readFile(name)).equals(bytes), `${name} after the upload of ${u.file}`);
+        }
+      }
+      // Every file of the store is listed, and nothing else.
+      const names = (await web.files()).map((f) => f.name);
+      assert.deepStrictEqual(names.sort(), [...stored.keys(), 'plovenka.log'].sort(), 'the files of the store');
+      await expectListed(web, names);
+      // A project stored under another name opens by the name the panel gave.
+      await web.type('x');
+      await expectScreen(web, 'main_menu');
+      await web.type('2<Enter>');
+      await expectText(web, 'BEZ přípony');
+      await web.type('VZOR<Enter>');
+      await expectScreen(web, 'calc_results_worked');
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  }));
+
+test('the panel lists every stored file as the store changes', () =>
+  withConsole({files: [['x.swi', kOldProject]]}, async (web) => {
+    await web.waitState('waiting');
+    await openPanel(web);
+    await expectListed(web, ['plovenka.cfg', 'plovenka.log', 'x.swi']);
+    // Written straight into the store, as another page of the site may:
+    // listed once the panel is opened again.
+    await web.page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('plovenka', 1);
+      request.onsuccess = () => {
+        const t = request.result.transaction('files', 'readwrite');
+        const files = t.objectStore('files');
+        files.put({bytes: new Uint8Array([32, 48, 32]), mtime: Date.now()}, '.primo.swi');
+        files.put({bytes: new Uint8Array([32, 49, 32]), mtime: Date.now()}, 'slozka/y.swi');
+        t.oncomplete = () => resolve();
+        t.onerror = () => reject(t.error);
+      };
+      request.onerror = () => reject(request.error);
+    }));
+    await web.page.click('#files > summary');
+    await openPanel(web);
+    const straight = ['plovenka.cfg', 'plovenka.log', 'x.swi', '.primo.swi', 'slozka/y.swi'];
+    await expectListed(web, straight);
+    // A change made while a listing runs (held here after it has read the
+    // store) is listed once that listing is done.
+    await web.page.evaluate(() => {
+      const list = window.plovenkaStorage.list.bind(window.plovenkaStorage);
+      window.plovenkaStorage.list = async () => {
+        const files = await list();
+        if (window.hold) {
+          window.held = true;
+          await window.hold;
+        }
+        return files;
+      };
+      window.hold = new Promise((resolve) => {
+        window.release = resolve;
+      });
+    });
+    const write = (name) => web.page.evaluate((n) => window.plovenkaStorage.write(n, new Uint8Array([49])), name);
+    await write('d1.swi');
+    await web.page.waitForFunction(() => window.held, {timeout: kWait});
+    await write('d2.swi');
+    await web.page.evaluate(() => {
+      window.hold = null;
+      window.release();
+    });
+    await expectListed(web, [...straight, 'd1.swi', 'd2.swi']);
+    await web.page.evaluate(() => window.plovenkaStorage.remove('x.swi'));
+    await expectListed(web, [...straight, 'd1.swi', 'd2.swi'].filter((n) => n !== 'x.swi'));
+  }));
+
+test('the panel shows whether the browser keeps the files, asked at the first save', async () => {
+  const origin = new URL(env.server.url).origin;
+  const kKept = ['kept', 'Prohlížeč soubory trvale uchová: smažou se, jen když sami vymažete data tohoto webu.'];
+  const kNotKept = ['not-kept', 'Prohlížeč trvalé uchování souborů nepřislíbil: dojde-li mu místo, může je smazat. ' +
+                                'Důležité projekty si stáhněte.'];
+  for (const state of ['granted', 'denied']) {
+    const context = await env.browser.createBrowserContext();
+    await context.setPermission(origin, {permission: {name: 'persistent-storage'}, state});
+    await withConsole({context}, async (web) => {
+      // How often the page asks.
+      await web.page.evaluateOnNewDocument(() => {
+        const persist = navigator.storage.persist.bind(navigator.storage);
+        window.persistAsked = 0;
+        navigator.storage.persist = () => {
+          window.persistAsked += 1;
+          return persist();
+        };
+      });
+      await web.page.reload({waitUntil: 'load'});
+      const want = state === 'granted' ? kKept : kNotKept;
+      const expectKept = async (asked, when) => {
+        let shown = [];
+        for (const end = Date.now() + kWait; Date.now() < end; await sleep(50)) {
+          shown = await web.page.$eval('#kept', (p) => [p.dataset.kept, p.textContent]);
+          if (shown[0] === want[0]) break;
+        }
+        assert.deepStrictEqual(shown, want, `${when} (${state})`);
+        assert.strictEqual(await web.page.evaluate(() => window.persistAsked), asked, `asked ${when} (${state})`);
+      };
+      await openPanel(web);
+      await expectKept(0, 'before the first save');
+      await saveDirectVolume(web);
+      await expectScreen(web, 'whole_direct_volume');
+      await expectKept(1, 'after the first save');
+      await web.type('2<Enter>1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>');
+      await expectText(web, 'Uložit projekt');
+      await web.type('a<Enter>');
+      await expectText(web, 'BEZ přípony');
+      await web.type('y<Enter>');
+      await expectScreen(web, 'whole_direct_volume');
+      assert.ok(await web.readFile('y.swi'), 'the second project is saved');
+      await expectKept(1, 'after the second save');
+    });
+  }
+});

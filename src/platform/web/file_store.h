@@ -14,7 +14,7 @@ namespace plovenka::file_store {
 // The folder in memory that is the application folder.
 inline constexpr const char* kFolder = "/plovenka";
 
-// Loads the store into the folder (seeding plovenka.cfg at the first visit)
+// Loads the store into the folder (the default plovenka.cfg where it has none)
 // and makes it the working directory.
 void load();
 
