@@ -11,6 +11,7 @@ const os = require('os');
 const path = require('path');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText, sleep} = require('./lib/console');
+const {launch} = require('./lib/chromium');
 const {freshConsole, start, tempFile, testData} = require('./lib/harness');
 
 const kWait = 15000;
@@ -221,21 +222,23 @@ test('the touch keys type on a device without a keyboard', () =>
   }));
 
 test('a full store is a full disk (61) and loses nothing', async () => {
-  // The quota of the origin set to nothing while no page has its store
-  // open (the browser reads the quota when it opens the store): the default
-  // context, whose store closes a moment after its last page.
-  const context = env.browser.defaultBrowserContext();
-  const first = await freshConsole(env, {context, files: [['x.swi', kOldProject]]});
+  // The browser reads an origin's quota when the origin's storage is first
+  // opened, and keeps it while that stays open (a moment after its last page,
+  // or longer: its service worker), so the quota is set in a browser that
+  // has not touched the store yet: the same profile, started again.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-profile-'));
+  let browser = await launch({profile});
+  const first = await freshConsole({browser, server: env.server},
+                                   {context: browser.defaultBrowserContext(), files: [['x.swi', kOldProject]]});
   await first.waitState('waiting');
   const storedLog = await first.readFile('plovenka.log');
-  const blank = await context.newPage();
-  const cdp = await blank.createCDPSession();
-  await first.page.close();
-  await sleep(3000);
-  const origin = new URL(env.server.url).origin;
-  await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
-  const web = await WebConsole.open(env.browser, env.server.url, {context});
+  await browser.close();
+  browser = await launch({profile});
   try {
+    const blank = await browser.newPage();
+    const cdp = await blank.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin: new URL(env.server.url).origin, quotaSize: 1});
+    const web = await WebConsole.open(browser, env.server.url);
     // The run log could not be stored while the program waited at the splash
     // screen: its next line (the key's) meets that as a full disk, a retry
     // meets it again, and a skip gives the log up for the rest of the run.
@@ -273,9 +276,8 @@ test('a full store is a full disk (61) and loses nothing', async () => {
     await web.type('3<Enter>');
     await expectScreen(web, 'end_screen');
   } finally {
-    await cdp.send('Storage.overrideQuotaForOrigin', {origin});
-    await web.page.close();
-    await blank.close();
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
   }
 });
 
