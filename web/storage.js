@@ -1,7 +1,7 @@
 // The application folder as the browser keeps it: one IndexedDB database
 // ("plovenka", its layout in index.html) shared by every tab of the site, so
 // that all of them work on one folder. A file is an entry ({size, mtime,
-// next}) and its bytes in chunks under [name, seq]: a file written whole is
+// next, last}) and its bytes in chunks under [name, seq]: a file written whole is
 // replaced whole in one transaction, an appended file (the run log) gets its
 // new bytes as a chunk, so a store costs what was appended, not what the file
 // holds, and appends of several tabs follow one another whole and in order.
@@ -32,9 +32,10 @@
   const FILES = 'files';
   const CHUNKS = 'chunks';
   const META = 'meta';
-  // An append goes into the file's last chunk while that stays below this
-  // size, so that a long log is some hundreds of chunks, not one per store.
-  const CHUNK_SIZE = 32768;
+  // No chunk is longer (index.html): a file's end is read without its whole
+  // length, and an append goes into the file's last chunk while it fits, so
+  // that a long log is some hundreds of chunks, not one per store.
+  const CHUNK_SIZE = (self.plovenkaStoreLayout || { chunkSize: 32768 }).chunkSize;
   const CTRL_Z = 26;
   const CTRL_Z_REACH = 128;
   // After so long without an answer, the page is told the store is awaited.
@@ -107,6 +108,17 @@
   }
 
   const chunksOf = (name) => IDBKeyRange.bound([name, 0], [name, Infinity]);
+
+  // Puts `bytes` as the chunks from `seq` on: the entry's next and last.
+  function putChunks(store, name, seq, bytes) {
+    let last = 0;
+    for (let at = 0; at < bytes.length; at += CHUNK_SIZE) {
+      const piece = bytes.subarray(at, at + CHUNK_SIZE);
+      store.put(piece.length === bytes.length ? bytes : piece.slice(), [name, seq++]);
+      last = piece.length;
+    }
+    return { next: seq, last };
+  }
 
   function copyOf(bytes) {
     return new Uint8Array(bytes);
@@ -207,7 +219,7 @@
       return run([FILES, CHUNKS], 'readonly', (t) => {
         const entry = t.objectStore(FILES).get(name);
         const chunks = t.objectStore(CHUNKS).getAll(chunksOf(name));
-        return () => (entry.result ? joined(chunks.result, entry.result.size) : null);
+        return () => (entry.result ? joined(chunks.result) : null);
       });
     },
     // Writes the file whole, in place of what it held.
@@ -220,8 +232,7 @@
       await run([FILES, CHUNKS], 'readwrite', (t) => {
         const chunks = t.objectStore(CHUNKS);
         chunks.delete(chunksOf(name));
-        if (bytes.length) chunks.put(bytes, [name, 0]);
-        t.objectStore(FILES).put({ size: bytes.length, mtime, next: bytes.length ? 1 : 0 }, name);
+        t.objectStore(FILES).put({ size: bytes.length, mtime, ...putChunks(chunks, name, 0, bytes) }, name);
       });
     },
     // Adds `bytes` at the end of the file, made when missing (removed by
@@ -240,20 +251,22 @@
         const files = t.objectStore(FILES);
         const chunks = t.objectStore(CHUNKS);
         files.get(name).onsuccess = (e) => {
-          const entry = e.target.result || { size: 0, mtime, next: 0 };
-          const put = (seq, data) => {
-            chunks.put(data, [name, seq]);
-            files.put({ size: entry.size + bytes.length, mtime, next: Math.max(entry.next, seq + 1) }, name);
-          };
-          if (entry.next === 0 || bytes.length >= CHUNK_SIZE) {
-            put(entry.next, bytes);
+          const entry = e.target.result || { size: 0, mtime, next: 0, last: 0 };
+          const size = entry.size + bytes.length;
+          const last = entry.last === undefined ? CHUNK_SIZE : entry.last;
+          if (entry.next === 0 || last + bytes.length > CHUNK_SIZE) {
+            files.put({ size, mtime, ...putChunks(chunks, name, entry.next, bytes) }, name);
             return;
           }
-          const last = entry.next - 1;
-          chunks.get([name, last]).onsuccess = (g) => {
+          const key = [name, entry.next - 1];
+          chunks.get(key).onsuccess = (g) => {
             const before = g.target.result;
-            if (before && before.length + bytes.length <= CHUNK_SIZE) put(last, joined([before, bytes]));
-            else put(entry.next, bytes);
+            if (!before) {
+              files.put({ size, mtime, ...putChunks(chunks, name, entry.next, bytes) }, name);
+              return;
+            }
+            chunks.put(joined([before, bytes]), key);
+            files.put({ size, mtime, next: entry.next, last: before.length + bytes.length }, name);
           };
         };
       });
@@ -281,7 +294,7 @@
           const entry = e.target.result;
           if (!entry) {
             made = true;
-            files.put({ size: 0, mtime, next: 0 }, name);
+            files.put({ size: 0, mtime, next: 0, last: 0 }, name);
             return;
           }
           // The last chunks, as many as hold the last 128 bytes.
@@ -306,7 +319,8 @@
               else if (at + bytes.length > cut) chunks.put(bytes.slice(0, cut - at), keys[i]);
               at += bytes.length;
             });
-            files.put({ size: cut, mtime, next: entry.next }, name);
+            // The next append begins a chunk of its own.
+            files.put({ size: cut, mtime, next: entry.next, last: CHUNK_SIZE }, name);
           };
         };
       });
@@ -338,8 +352,7 @@
       await run([FILES, CHUNKS, META], 'readwrite', (t) => {
         for (const [name, bytes, mtime] of files) {
           t.objectStore(CHUNKS).delete(chunksOf(name));
-          if (bytes.length) t.objectStore(CHUNKS).put(bytes, [name, 0]);
-          t.objectStore(FILES).put({ size: bytes.length, mtime, next: bytes.length ? 1 : 0 }, name);
+          t.objectStore(FILES).put({ size: bytes.length, mtime, ...putChunks(t.objectStore(CHUNKS), name, 0, bytes) }, name);
         }
         return t.objectStore(META).put(true, 'seeded');
       });
