@@ -152,7 +152,8 @@ SystemFile openAppend(const std::string& path) {
 
 void removeFile(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) fail(EISDIR, path, FileMode::Input);
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    fail(EISDIR, path, FileMode::Input);
   file_store::remove(path);
   ::unlink(path.c_str());
 }
