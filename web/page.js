@@ -47,6 +47,7 @@
   let closing = false;
   let loading = null; // the stored names, read for the program's start
   let seeding = null; // the first visit's files going to the store
+  let readAtStart = null; // the read for the start, whose first file the program's first open takes
   const appends = new Map(); // name -> {queue, code, done}: appended bytes on their way
 
   // The program's own table makes the key of an event (browser_keys.cpp).
@@ -155,10 +156,13 @@
     async loadFolder(FS, folder) {
       FS.mkdir(folder);
       seeding = null;
+      readAtStart = null;
       try {
         const stored = await loading;
+        readAtStart = stored;
         if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
         if (!stored.seeded) {
+          readAtStart = null;
           const seed = [];
           if (!stored.names.includes('plovenka.cfg')) seed.push(['plovenka.cfg', FS.readFile('/seed/plovenka.cfg'), Date.now()]);
           // Not waited for here: the program's first open waits for it.
@@ -180,7 +184,10 @@
     async fetchFile(FS, path, name) {
       try {
         await seeding;
-        const bytes = await storage._read(name);
+        let bytes;
+        if (readAtStart && readAtStart.first === name) bytes = readAtStart.takeFirst();
+        readAtStart = null;
+        if (bytes === undefined) bytes = await storage._read(name);
         try {
           FS.unlink(path);
         } catch (e) {
@@ -502,7 +509,7 @@
     clearConsole();
     compiledProgram().catch(() => {}); // met by instantiateWasm
     // The first start takes the read that storage.js began as it loaded.
-    loading = storage._preloaded() || storage._load();
+    loading = storage._preloaded() || storage._load('plovenka.cfg');
     loading.catch(() => {}); // met by loadFolder
     let instance = null;
     // The key function is there as soon as the wasm is; main runs meanwhile.

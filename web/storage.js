@@ -199,14 +199,34 @@
       });
     },
     // The names of the files and whether the folder has been seeded (the
-    // first visit is over): {names, seeded}. No file's bytes are read.
-    async _load() {
+    // first visit is over), with the bytes of the file `first`, which the
+    // program opens first: {names, seeded, first, takeFirst}. takeFirst()
+    // gives them (null: no such file) while no change of that file has been
+    // told since this read began, and undefined after one. No other file's
+    // bytes are read.
+    async _load(first) {
+      let changedSince = false;
+      const watch = (name) => {
+        if (name === first) changedSince = true;
+      };
+      listeners.add(watch);
+      const taking = (names, seeded, bytes) => ({
+        names,
+        seeded,
+        first,
+        takeFirst() {
+          listeners.delete(watch);
+          return changedSince ? undefined : bytes;
+        },
+      });
       await openDb();
-      if (memory) return { names: [...memory.keys()], seeded: memory.seeded === true };
-      return run([FILES, META], 'readonly', (t) => {
+      if (memory) return taking([...memory.keys()], memory.seeded === true, await storage._read(first));
+      return run([FILES, CHUNKS, META], 'readonly', (t) => {
         const names = t.objectStore(FILES).getAllKeys();
         const seeded = t.objectStore(META).get('seeded');
-        return () => ({ names: names.result, seeded: seeded.result === true });
+        const entry = t.objectStore(FILES).get(first);
+        const chunks = t.objectStore(CHUNKS).getAll(chunksOf(first));
+        return () => taking(names.result, seeded.result === true, entry.result ? joined(chunks.result) : null);
       });
     },
     // The file's bytes as they are in the store now, or null.
@@ -362,9 +382,10 @@
     _changed: changed,
   };
 
-  // The store is opened and its names read as soon as this script runs,
-  // beside the loading of the program; the page's first start takes that read.
-  let preloaded = storage._load();
+  // The store is opened and its names (and plovenka.cfg) read as soon as
+  // this script runs, beside the loading of the program; the page's first
+  // start takes that read.
+  let preloaded = storage._load('plovenka.cfg');
   preloaded.catch(() => {});
   storage._preloaded = () => {
     const p = preloaded;
