@@ -458,3 +458,29 @@ test('a store another tab holds: the page says so, starts once it is free, and l
     await context.close();
   }
 });
+
+test('the run log is continued at its Ctrl+Z and read back whole, however long', async () => {
+  // Lines up to just short of the end of the store's first chunk, then a
+  // Ctrl+Z and a rest: the program's lines take the place from the Ctrl+Z on.
+  const lines = Buffer.from('Procedura - Tapeta\r\nZačátek - tapeta\r\nKonec - tapeta\r\n', 'latin1');
+  const before = Buffer.alloc(32766);
+  for (let at = 0; at < before.length; at += lines.length) lines.copy(before, at, 0, Math.min(lines.length, before.length - at));
+  const stored = Buffer.concat([before, Buffer.from('\x1aend\r\n', 'latin1')]);
+  await withConsole({files: [['plovenka.log', stored]]}, async (web) => {
+    await expectScreen(web, 'splash');
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+    await web.type('4<Enter>');
+    await expectScreen(web, 'end_screen');
+    await web.type('k');
+    assert.ok((await web.waitState('ended', kWait)).ok, 'the program did not end');
+    const log = await web.readFile('plovenka.log');
+    assert.ok(log.subarray(0, before.length).equals(before), 'the lines before the Ctrl+Z');
+    const t = tempFile(log.subarray(before.length));
+    try {
+      assert.strictEqual(env.tool.lineDiff(e2eLogLines('normal_end.log'), env.tool.masked(t.file, false)), '');
+    } finally {
+      t.remove();
+    }
+  });
+});
