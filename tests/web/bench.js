@@ -5,7 +5,7 @@
 // input to its paint, and the memory of the page at the splash screen; and a
 // returning visit's start and keys with an empty run log and a long one.
 //   tests/web/run.sh bench [ROUNDS] [--write]   (--write: into docs/PERFORMANCE.md)
-//   tests/web/run.sh bench log [ROUNDS]         (the run log's figures alone)
+//   tests/web/run.sh bench log [ROUNDS] [--write]   (the run log's figures)
 const fs = require('fs');
 const path = require('path');
 const {WebConsole, dump, sleep} = require('./lib/console');
@@ -120,7 +120,7 @@ async function logVisit(env, size, rounds) {
   await web.type('x');
   await web.waitState('waiting');
   await page.evaluate(watchKeys);
-  for (let i = 0; i < 40; ++i) {
+  for (let i = 0; i < 100; ++i) {
     for (const key of ['3', '<Enter>', 'x']) {
       await web.type(key);
       await page.waitForFunction(() => window.__keys.length && window.__keys.at(-1).painted, {timeout: 10000});
@@ -149,11 +149,28 @@ async function logFigures(env, rounds) {
   ];
 }
 
+// Puts the lines between the markers `<!-- NAME -->` and
+// `<!-- end of NAME -->` of docs/PERFORMANCE.md (at its end when it has none).
+function writeFigures(name, lines) {
+  const doc = path.join(root, 'docs/PERFORMANCE.md');
+  const before = fs.readFileSync(doc, 'utf8');
+  const begin = `<!-- ${name} -->`;
+  const end = `<!-- end of ${name} -->`;
+  const block = `${begin}\n    ${lines.join('\n    ')}\n${end}`;
+  const at = before.indexOf(begin);
+  const out = at >= 0
+    ? before.slice(0, at) + block + before.slice(before.indexOf(end) + end.length)
+    : `${before.trimEnd()}\n\n${block}\n`;
+  fs.writeFileSync(doc, out);
+}
+
 async function main() {
   if (process.argv[2] === 'log') {
     const env = await start();
     try {
-      console.log((await logFigures(env, rounds)).join('\n'));
+      const lines = await logFigures(env, rounds);
+      console.log(lines.join('\n'));
+      if (write) writeFigures('web log figures', lines);
     } finally {
       await env.stop();
     }
@@ -236,21 +253,9 @@ async function main() {
       `a key at the line input to its change of the console: median ${median(latency).toFixed(2)} ms; before the next frame: ${inFrame} of ${keys.length}`,
       `memory at the splash screen: JS heap ${(memory.heap / 1048576).toFixed(2)} MiB used (${(heapUsage.usedSize / 1048576).toFixed(2)} MiB by the DevTools heap usage), WebAssembly memory ${(memory.wasm / 1048576).toFixed(2)} MiB`,
     ];
-    lines.push(...(await logFigures(env, rounds)));
     const text = lines.join('\n');
     console.log(text);
-    if (write) {
-      const doc = path.join(root, 'docs/PERFORMANCE.md');
-      const before = fs.readFileSync(doc, 'utf8');
-      const begin = '<!-- web figures -->';
-      const end = '<!-- end of web figures -->';
-      const block = `${begin}\n    ${lines.join('\n    ')}\n${end}`;
-      const at = before.indexOf(begin);
-      const out = at >= 0
-        ? before.slice(0, at) + block + before.slice(before.indexOf(end) + end.length)
-        : `${before.trimEnd()}\n\n${block}\n`;
-      fs.writeFileSync(doc, out);
-    }
+    if (write) writeFigures('web figures', lines);
   } finally {
     await env.stop();
   }
