@@ -4,6 +4,7 @@
 // the end-to-end cases and by the file size limit).
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
