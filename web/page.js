@@ -446,7 +446,7 @@
   // or a newer version of the site has taken it over.
   const STORE_NOTICES = {
     blocked: 'Soubory Plovenky drží otevřené jiná karta se starší verzí stránky. Zavřete ji nebo ji načtěte znovu; program se pak spustí.',
-    waiting: 'Čeká se na soubory Plovenky, které právě používá jiná karta. Program se spustí, jakmile budou volné.',
+    waiting: 'Čeká se na úložiště souborů v prohlížeči (možná je drží jiná karta). Program se spustí, jakmile bude volné.',
     outdated: 'Tato stránka je starší než uložené soubory Plovenky. Načtěte ji znovu.',
     closed: 'Soubory Plovenky převzala novější verze stránky v jiné kartě: tuto stránku je třeba načíst znovu.',
   };

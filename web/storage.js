@@ -39,7 +39,7 @@
   const CTRL_Z = 26;
   const CTRL_Z_REACH = 128;
   // After so long without an answer, the page is told the store is awaited.
-  const SLOW_OPEN_MS = 500;
+  const SLOW_OPEN_MS = 1000;
 
   let opening = null;
   let memory = null; // Map name -> {chunks: [Uint8Array], size, mtime}, when there is no IndexedDB
