@@ -569,10 +569,6 @@
   let dateFormat = null;
   let listing = false;
 
-  function running() {
-    return program && program.FS();
-  }
-
   let listAgain = false;
   async function filesChanged() {
     if (!filesPanel.open) return;

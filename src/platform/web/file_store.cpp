@@ -151,6 +151,13 @@ void persistAppended() noexcept {
   }
 }
 
+void storeAppended(int fd) {
+  const auto it = gAppended.find(fd);
+  if (it == gAppended.end()) return;
+  handOver(fd, it->second);
+  check(web_flush_append(it->second.c_str()));
+}
+
 void finishAppend(int fd) {
   const auto it = gAppended.find(fd);
   if (it == gAppended.end()) return;

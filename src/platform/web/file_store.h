@@ -48,8 +48,10 @@ void requireStored(int fd);
 // The bytes written to every appended file since they last went to the
 // store, handed to the page without waiting; it keeps how each store went.
 void persistAppended() noexcept;
-// The last bytes of an appended file stored, waited for, and the file let
-// go: throws the Failure of the store; `fd` is let go either way.
+// Every byte written to an appended file stored, waited for: throws the
+// Failure of the store (61 for a full storage).
+void storeAppended(int fd);
+// The same, and the file let go: `fd` is let go even when it throws.
 void finishAppend(int fd);
 // The same without a failure (a file let go without its close).
 void dropAppend(int fd) noexcept;

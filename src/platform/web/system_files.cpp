@@ -61,10 +61,7 @@ std::size_t SystemFile::read(char* into, std::size_t size, const std::string& pa
 
 void SystemFile::sync(const std::string& path, FileMode mode) {
   if (::fsync(fdOf(handle_)) != 0) fail(errno, path, mode);
-  if (mode == FileMode::Append) {
-    file_store::persistAppended();
-    file_store::requireStored(fdOf(handle_));
-  }
+  if (mode == FileMode::Append) file_store::storeAppended(fdOf(handle_));
 }
 
 void SystemFile::close(const std::string& path, FileMode mode) {
