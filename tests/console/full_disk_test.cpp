@@ -3,8 +3,8 @@
 // may not mount one; the same failure injected into the write is covered by
 // the end-to-end cases and by the file size limit).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
