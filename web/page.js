@@ -46,8 +46,10 @@
   let waiter = null; // resolves the program's wait for a key
   let waitTimer = 0;
   let closing = false;
-  let loading = null; // the stored files, read for the program's start
-  const unstoredCodes = new Map(); // name -> failure code of its last store
+  let loading = null; // the stored names, read for the program's start
+  let seeding = null; // the first visit's files going to the store
+  let readAtStart = null; // the read for the start, whose first file the program's first open takes
+  const appends = new Map(); // name -> {queue, code, done}: appended bytes on their way
 
   // The program's own table makes the key of an event (browser_keys.cpp).
   // It is called straight, not through ccall: the program may be asleep in
@@ -149,73 +151,129 @@
       reportLink.hidden = !!tab;
       return true;
     },
-    // The stored files were asked for when the page started the program
-    // (`loading`), while its wasm loaded.
+    // The stored names were asked for when the page started the program
+    // (`loading`), while its wasm loaded; the files themselves are read as
+    // the program opens them.
     async loadFolder(FS, folder) {
       FS.mkdir(folder);
-      let files = [];
+      seeding = null;
+      readAtStart = null;
       try {
         const stored = await loading;
-        files = stored.files;
+        readAtStart = stored;
         if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
         // A start without plovenka.cfg (the first visit, or after the file
         // was deleted) gets the default one, as the launcher gives it in a
         // terminal: the program itself could only end at once.
-        if (!files.some((f) => f.name === CONFIGURATION)) {
+        if (!stored.names.includes(CONFIGURATION)) {
+          readAtStart = null;
           const seed = [[CONFIGURATION, FS.readFile('/seed/plovenka.cfg'), Date.now()]];
-          // Not waited for: the program reads its copy in memory, and the
-          // store's later transactions come after this one.
-          storage
-            ._seed(seed)
-            .then(() => filesChanged())
-            .catch((e) => {
-              console.error('Plovenka: the default plovenka.cfg could not be stored', e);
-              notice('Výchozí soubory se nepodařilo uložit.');
-            });
-          for (const [name, bytes, mtime] of seed) files.push({ name, bytes, mtime });
+          // Not waited for here: the program's first open waits for it.
+          seeding = storage._seed(seed).catch((e) => {
+            console.error('Plovenka: the default plovenka.cfg could not be stored', e);
+            notice('Výchozí soubory se nepodařilo uložit.');
+          });
         }
+        for (const name of stored.names) makeFolders(FS, pathOf(name));
       } catch (e) {
         console.error('Plovenka: the stored files could not be read', e);
         notice('Uložené soubory se nepodařilo načíst.');
       }
-      for (const f of files) writeIntoFolder(FS, folder + '/' + f.name, f.bytes, f.mtime);
       return 0;
     },
-    // A file stored: 0, or the program's failure code (61 for a full
-    // storage). The page keeps the code of a failed store of each name
-    // until the name is stored (see unstored).
+    // The store's bytes of `name` as the file `path` in memory (a new file
+    // there, so that a descriptor still open on the old one keeps it), or no
+    // file there when the store has none: 0, or 57.
+    async fetchFile(FS, path, name) {
+      try {
+        await seeding;
+        let bytes;
+        if (readAtStart && readAtStart.first === name) bytes = readAtStart.takeFirst();
+        readAtStart = null;
+        if (bytes === undefined) bytes = await storage._read(name);
+        try {
+          FS.unlink(path);
+        } catch (e) {
+          /* not there */
+        }
+        if (bytes) writeIntoFolder(FS, path, bytes);
+        return 0;
+      } catch (e) {
+        console.warn('Plovenka: reading ' + name + ' failed', e);
+        return 57;
+      }
+    },
+    // A file stored whole: 0, or the program's failure code (61 for a full
+    // storage).
     async persist(FS, path, name) {
       try {
         const bytes = FS.readFile(path);
         const saved = savedBeside(FS, path, name);
         await storage._put(name, bytes, Date.now());
-        unstoredCodes.delete(name);
+        storage._changed(name, bytes);
         if (saved) askToKeepFiles();
         return 0;
       } catch (e) {
         console.warn('Plovenka: storing ' + name + ' failed', e);
-        const code = e && e.name === 'QuotaExceededError' ? 61 : 57;
-        unstoredCodes.set(name, code);
-        return code;
-      } finally {
-        filesChanged();
+        return failureCode(e);
       }
     },
-    // The same, not waited for: the program goes on to wait for a key.
-    storeQuietly(FS, path, name) {
-      page.persist(FS, path, name);
+    // An appended file opened: made in the store, or cut at its Ctrl+Z.
+    async beginAppend(name) {
+      try {
+        await seeding;
+        await storage._beginAppend(name, Date.now());
+        return 0;
+      } catch (e) {
+        console.warn('Plovenka: opening ' + name + ' failed', e);
+        return failureCode(e);
+      }
+    },
+    // Bytes appended to `name`: taken now, stored in order after those
+    // before them, without the program waiting.
+    appendQuietly(name, bytes) {
+      const a = appendsOf(name);
+      a.queue.push(bytes);
+      page.flushAppend(name);
+    },
+    // Resolves with 0 once every byte handed over for `name` is stored, or
+    // with the failure code of a store that failed (its bytes are kept, for
+    // the next try).
+    flushAppend(name) {
+      const a = appendsOf(name);
+      a.done = a.done.then(async () => {
+        if (!a.queue.length) return a.code;
+        const bytes = a.queue.length === 1 ? a.queue[0] : joinBytes(a.queue);
+        const count = a.queue.length;
+        try {
+          await storage._append(name, bytes, Date.now());
+          a.queue.splice(0, count);
+          a.code = 0;
+          storage._changed(name, undefined);
+        } catch (e) {
+          console.warn('Plovenka: storing ' + name + ' failed', e);
+          a.queue.splice(0, count, bytes);
+          a.code = failureCode(e);
+        }
+        return a.code;
+      });
+      return a.done;
     },
     unstored(name) {
-      return unstoredCodes.get(name) || 0;
+      const a = appends.get(name);
+      return a && a.queue.length ? a.code : 0;
     },
-    async forget(name) {
+    // A file removed by the program: 0, 53 when the store had none, or 57.
+    async removeFile(name) {
       try {
-        await storage._delete(name);
+        const found = await storage._delete(name);
+        if (!found) return 53;
+        storage._changed(name, null);
+        return 0;
       } catch (e) {
         console.warn('Plovenka: removing ' + name + ' failed', e);
+        return 57;
       }
-      filesChanged();
-      return 0;
     },
   };
 
@@ -227,7 +285,7 @@
       const from = FS.lookupPath(path).node;
       let to = null;
       try {
-        to = FS.lookupPath(FOLDER + '/' + name).node;
+        to = FS.lookupPath(pathOf(name)).node;
       } catch (e) {
         /* a new file */
       }
@@ -237,7 +295,35 @@
     }
   }
 
-  function writeIntoFolder(FS, path, bytes, mtime) {
+  function failureCode(e) {
+    return e && e.name === 'QuotaExceededError' ? 61 : 57;
+  }
+
+  function appendsOf(name) {
+    let a = appends.get(name);
+    if (!a) {
+      a = { queue: [], code: 0, done: Promise.resolve(0) };
+      appends.set(name, a);
+    }
+    return a;
+  }
+
+  function joinBytes(parts) {
+    const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      out.set(p, at);
+      at += p.length;
+    }
+    return out;
+  }
+
+  // Where a stored file is in memory: below the folder, or at its own path.
+  function pathOf(name) {
+    return name.startsWith('/') ? name : FOLDER + '/' + name;
+  }
+
+  function makeFolders(FS, path) {
     const parts = path.split('/');
     for (let i = 2; i < parts.length; i++) {
       const dir = parts.slice(0, i).join('/');
@@ -247,8 +333,11 @@
         /* there already */
       }
     }
+  }
+
+  function writeIntoFolder(FS, path, bytes) {
+    makeFolders(FS, path);
     FS.writeFile(path, bytes);
-    if (mtime) FS.utime(path, mtime, mtime);
   }
 
   // --- Drawing ------------------------------------------------------------
@@ -375,6 +464,26 @@
     el.hidden = !text;
   }
 
+  // How the opening of the store goes, where the user must know it: another
+  // tab holds it (the start waits for it), this page is older than the store,
+  // or a newer version of the site has taken it over.
+  const STORE_NOTICES = {
+    blocked: 'Soubory Plovenky drží otevřené jiná karta se starší verzí stránky. Zavřete ji nebo ji načtěte znovu; program se pak spustí.',
+    waiting: 'Čeká se na úložiště souborů v prohlížeči (možná je drží jiná karta). Program se spustí, jakmile bude volné.',
+    outdated: 'Tato stránka je starší než uložené soubory Plovenky. Načtěte ji znovu.',
+    closed: 'Soubory Plovenky převzala novější verze stránky v jiné kartě: tuto stránku je třeba načíst znovu.',
+  };
+  let storeNoticeShown = false;
+  storage.onStatus((status) => {
+    if (STORE_NOTICES[status]) {
+      notice(STORE_NOTICES[status]);
+      storeNoticeShown = true;
+    } else if (storeNoticeShown) {
+      notice('');
+      storeNoticeShown = false;
+    }
+  });
+
   // The end: main has returned `status`, every file it closed is in the
   // store. The focus stays on the console, where keys now do nothing: an
   // Enter typed ahead at the end screen must not start the program again.
@@ -423,7 +532,7 @@
     clearConsole();
     compiledProgram().catch(() => {}); // met by instantiateWasm
     // The first start takes the read that storage.js began as it loaded.
-    loading = storage._preloaded() || storage._load();
+    loading = storage._preloaded() || storage._load('plovenka.cfg');
     loading.catch(() => {}); // met by loadFolder
     let instance = null;
     // The key function is there as soon as the wasm is; main runs meanwhile.
@@ -487,10 +596,15 @@
     farewell() {},
     openDocument: () => false,
     loadFolder: () => 0,
+    // Its files are what the panel put into its memory: nothing is read
+    // from the store, and nothing it writes goes there.
+    fetchFile: () => 0,
     persist: () => 0,
-    storeQuietly() {},
+    beginAppend: () => 0,
+    appendQuietly() {},
+    flushAppend: () => 0,
     unstored: () => 0,
-    forget: () => 0,
+    removeFile: () => 0,
   };
   function checker() {
     return new Promise((resolve, reject) => {
@@ -530,7 +644,7 @@
     // their contents are not.
     for (const f of await storage.list()) {
       try {
-        writeIntoFolder(m.FS, FOLDER + '/' + f.name, new Uint8Array(0));
+        writeIntoFolder(m.FS, pathOf(f.name), new Uint8Array(0));
       } catch (e) {
         /* as the program's own load meets it */
       }
@@ -553,10 +667,6 @@
   let dateFormat = null;
   let listing = null; // the listing under way
   let listAgain = false; // a change came while it ran
-
-  function running() {
-    return program && program.FS();
-  }
 
   // After every action of the panel the keys are the program's again; the
   // page stays where it is, with the panel in view.
@@ -762,21 +872,10 @@
   });
   filesPanel.addEventListener('toggle', filesChanged);
 
-  // What changes in the store, the panel lists; what the panel changes, the
-  // running program sees at once.
-  storage.subscribe((name, bytes) => {
-    const FS = running();
-    if (FS) {
-      const path = FOLDER + '/' + name;
-      try {
-        if (bytes) writeIntoFolder(FS, path, bytes, Date.now());
-        else FS.unlink(path);
-      } catch (e) {
-        /* not there */
-      }
-    }
-    filesChanged();
-  });
+  // The panel shows every change of the folder, this tab's and the others'.
+  // (The program needs no copy of them: it reads a file from the store as
+  // it opens it.)
+  storage.subscribe(() => filesChanged());
 
   // --- Whether the browser keeps the files ------------------------------------
   // Asked once, at the first file saved (a project or report of the program,

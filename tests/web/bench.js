@@ -2,8 +2,10 @@
 // The figures of the page (a benchmark, not a test): the payload of a first
 // visit, the time from navigation to the complete splash screen beside a
 // floor page of the same toolchain (tests/web/floor), a key typed at a line
-// input to its paint, and the memory of the page at the splash screen.
+// input to its paint, and the memory of the page at the splash screen; and a
+// returning visit's start and keys with an empty run log and a long one.
 //   tests/web/run.sh bench [ROUNDS] [--write]   (--write: into docs/PERFORMANCE.md)
+//   tests/web/run.sh bench log [ROUNDS] [--write]   (the run log's figures)
 const fs = require('fs');
 const path = require('path');
 const {WebConsole, dump, sleep} = require('./lib/console');
@@ -54,7 +56,126 @@ async function visit(env, url, check) {
   return {web, context, ms, sent: env.server.sent.slice(before)};
 }
 
+// In a page of the site: keys from their keydown to the change of the
+// console and to the end of the frame that paints it (a message posted in
+// the frame's animation callback arrives after its paint).
+function watchKeys() {
+  window.__keys = [];
+  const consoleEl = document.getElementById('console');
+  let pending = null;
+  const painted = new MessageChannel();
+  painted.port1.onmessage = (e) => {
+    const entry = window.__keys[e.data];
+    if (entry && !entry.painted) entry.painted = performance.now();
+  };
+  consoleEl.addEventListener('keydown', (e) => {
+    if (e.key === 'Control' || e.key === 'Shift') return;
+    pending = {down: performance.now(), changed: 0, frame: 0, painted: 0};
+    const entry = pending;
+    requestAnimationFrame((t) => {
+      entry.frame = performance.now();
+      entry.frameTime = t;
+    });
+    window.__keys.push(entry);
+  }, true);
+  new MutationObserver(() => {
+    if (!pending || pending.changed) return;
+    pending.changed = performance.now();
+    const index = window.__keys.length - 1;
+    requestAnimationFrame(() => painted.port2.postMessage(index));
+  }).observe(consoleEl, {childList: true, subtree: true, characterData: true});
+}
+
+const percentile = (xs, p) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))];
+};
+
+// A returning visit with a run log of `size` bytes (lines of the program's
+// own, as a thousand calculations leave them): the starts of `rounds` reloads,
+// and the keys of the main menu's About and back, each of which writes lines
+// of the log.
+async function logVisit(env, size, rounds) {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(instrument);
+  const web = new WebConsole(page, await page.createCDPSession());
+  await page.goto(env.server.url, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.__waitingAt, {timeout: 15000});
+  await page.evaluate(async (size) => {
+    const block = new TextEncoder().encode(
+      'Nastaven\xed hmotnosti = 70 \r\nProcedura - Tapeta\r\nZa\xe8\xe1tek - tapeta\r\nKonec - tapeta\r\n' +
+      'Objem hlavy = d\xe9lka * \x9a\xed\xf8ka * v\xfd\x9aka = .2 * .15 * .25 = .0075 \r\n');
+    const bytes = new Uint8Array(size);
+    for (let at = 0; at < size; at += block.length) bytes.set(block.subarray(0, Math.min(block.length, size - at)), at);
+    if (size) await window.plovenkaStorage.write('plovenka.log', bytes);
+    else await window.plovenkaStorage.remove('plovenka.log');
+  }, size);
+  const starts = [];
+  for (let i = 0; i < rounds; ++i) {
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => window.__waitingAt, {timeout: 30000});
+    starts.push(await page.evaluate(() => window.__waitingAt));
+  }
+  await web.type('x');
+  await web.waitState('waiting');
+  await page.evaluate(watchKeys);
+  for (let i = 0; i < 100; ++i) {
+    for (const key of ['3', '<Enter>', 'x']) {
+      await web.type(key);
+      await page.waitForFunction(() => window.__keys.length && window.__keys.at(-1).painted, {timeout: 10000});
+      await web.waitState('waiting');
+    }
+  }
+  const keys = await page.evaluate(() => window.__keys);
+  const stored = (await page.evaluate(() => window.plovenkaStorage.list()))
+    .find((f) => f.name === 'plovenka.log');
+  await context.close();
+  const paint = keys.map((e) => e.painted - e.down);
+  return {start: median(starts), paint50: percentile(paint, 50), paint90: percentile(paint, 90),
+          keys: keys.length, logSize: stored ? stored.size : 0};
+}
+
+async function logFigures(env, rounds) {
+  const empty = await logVisit(env, 0, rounds);
+  const long = await logVisit(env, 28 << 20, rounds);
+  const mb = (n) => (n / 1048576).toFixed(1);
+  return [
+    `a returning visit, run log of ${mb(empty.logSize)} MiB at its end: start ${empty.start.toFixed(1)} ms (median of ${rounds}); ` +
+      `key to paint p50 ${empty.paint50.toFixed(1)} ms, p90 ${empty.paint90.toFixed(1)} ms (${empty.keys} keys)`,
+    `a returning visit, run log of ${mb(long.logSize)} MiB at its end: start ${long.start.toFixed(1)} ms (median of ${rounds}); ` +
+      `key to paint p50 ${long.paint50.toFixed(1)} ms, p90 ${long.paint90.toFixed(1)} ms (${long.keys} keys)`,
+    `the long log against the empty one: start ${(long.start / empty.start).toFixed(2)}x, key to paint p50 ${(long.paint50 / empty.paint50).toFixed(2)}x`,
+  ];
+}
+
+// Puts the lines between the markers `<!-- NAME -->` and
+// `<!-- end of NAME -->` of docs/PERFORMANCE.md (at its end when it has none).
+function writeFigures(name, lines) {
+  const doc = path.join(root, 'docs/PERFORMANCE.md');
+  const before = fs.readFileSync(doc, 'utf8');
+  const begin = `<!-- ${name} -->`;
+  const end = `<!-- end of ${name} -->`;
+  const block = `${begin}\n    ${lines.join('\n    ')}\n${end}`;
+  const at = before.indexOf(begin);
+  const out = at >= 0
+    ? before.slice(0, at) + block + before.slice(before.indexOf(end) + end.length)
+    : `${before.trimEnd()}\n\n${block}\n`;
+  fs.writeFileSync(doc, out);
+}
+
 async function main() {
+  if (process.argv[2] === 'log') {
+    const env = await start();
+    try {
+      const lines = await logFigures(env, rounds);
+      console.log(lines.join('\n'));
+      if (write) writeFigures('web log figures', lines);
+    } finally {
+      await env.stop();
+    }
+    return;
+  }
   const floorDir = path.join(toolsDir, 'floor');
   const extra = {};
   for (const f of fs.readdirSync(floorDir)) extra[`/floor/${f}`] = path.join(floorDir, f);
@@ -134,18 +255,7 @@ async function main() {
     ];
     const text = lines.join('\n');
     console.log(text);
-    if (write) {
-      const doc = path.join(root, 'docs/PERFORMANCE.md');
-      const before = fs.readFileSync(doc, 'utf8');
-      const begin = '<!-- web figures -->';
-      const end = '<!-- end of web figures -->';
-      const block = `${begin}\n    ${lines.join('\n    ')}\n${end}`;
-      const at = before.indexOf(begin);
-      const out = at >= 0
-        ? before.slice(0, at) + block + before.slice(before.indexOf(end) + end.length)
-        : `${before.trimEnd()}\n\n${block}\n`;
-      fs.writeFileSync(doc, out);
-    }
+    if (write) writeFigures('web figures', lines);
   } finally {
     await env.stop();
   }

@@ -2,13 +2,16 @@
 // What only the browser build has, through the page as its user meets it:
 // the folder kept across a reload and a closed tab, downloads of the exact
 // bytes, an uploaded project opened from the main menu, the report in a new
-// tab, the touch keys, a full store, and a new start after the end.
+// tab, the touch keys, a full store, and a new start after the end; one
+// folder for two tabs, the run log removed while it is written, files outside
+// the application folder, and a store another tab holds.
 const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText, sleep} = require('./lib/console');
+const {launch} = require('./lib/chromium');
 const {freshConsole, start, tempFile, testData} = require('./lib/harness');
 
 const kWait = 15000;
@@ -63,6 +66,39 @@ async function saveDirectVolume(web, answer = 'a') {
   await web.type(`${answer}<Enter>`);
   await expectText(web, 'BEZ přípony');
   await web.type('x<Enter>');
+}
+
+// The file's lines as the end-to-end cases compare them with
+// tests/web/logs/EXPECTED (written anew with PLOVENKA_UPDATE_GOLDEN=1).
+function expectLog(bytes, expected) {
+  assert.ok(bytes, `no file for ${expected}`);
+  const tmp = tempFile(bytes);
+  try {
+    const got = env.tool.masked(tmp.file, false);
+    const file = path.join(testData, 'web/logs', expected);
+    if (process.env.PLOVENKA_UPDATE_GOLDEN === '1') fs.writeFileSync(file, got);
+    assert.strictEqual(env.tool.lineDiff(fs.readFileSync(file, 'utf8'), got), '', `differs from ${expected}`);
+  } finally {
+    tmp.remove();
+  }
+}
+
+// The lines of an end-to-end case's expected log, from line `from` (counted from 0).
+function e2eLogLines(name, from = 0) {
+  return fs.readFileSync(path.join(testData, 'e2e/logs', name), 'utf8').split('\n').slice(from).join('\n');
+}
+
+// The panel's row of the file `name`, once the panel lists it.
+function panelRow(web, name) {
+  return web.page.waitForSelector(`xpath/.//tbody[@id="file-list"]/tr[td[1][normalize-space()="${name}"]]`,
+                                  {timeout: kWait});
+}
+
+async function endAtResults(web) {
+  await web.type('3<Enter>');
+  await expectScreen(web, 'end_screen');
+  await web.type('k');
+  assert.ok((await web.waitState('ended', kWait)).ok, 'the program did not end');
 }
 
 async function withConsole(options, work) {
@@ -186,21 +222,23 @@ test('the touch keys type on a device without a keyboard', () =>
   }));
 
 test('a full store is a full disk (61) and loses nothing', async () => {
-  // The quota of the origin set to nothing while no page has its store
-  // open (the browser reads the quota when it opens the store): the default
-  // context, whose store closes a moment after its last page.
-  const context = env.browser.defaultBrowserContext();
-  const first = await freshConsole(env, {context, files: [['x.swi', kOldProject]]});
+  // The browser reads an origin's quota when the origin's storage is first
+  // opened, and keeps it while that stays open (a moment after its last page,
+  // or longer: its service worker), so the quota is set in a browser that
+  // has not touched the store yet: the same profile, started again.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-profile-'));
+  let browser = await launch({profile});
+  const first = await freshConsole({browser, server: env.server},
+                                   {context: browser.defaultBrowserContext(), files: [['x.swi', kOldProject]]});
   await first.waitState('waiting');
   const storedLog = await first.readFile('plovenka.log');
-  const blank = await context.newPage();
-  const cdp = await blank.createCDPSession();
-  await first.page.close();
-  await sleep(3000);
-  const origin = new URL(env.server.url).origin;
-  await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
-  const web = await WebConsole.open(env.browser, env.server.url, {context});
+  await browser.close();
+  browser = await launch({profile});
   try {
+    const blank = await browser.newPage();
+    const cdp = await blank.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin: new URL(env.server.url).origin, quotaSize: 1});
+    const web = await WebConsole.open(browser, env.server.url);
     // The run log could not be stored while the program waited at the splash
     // screen: its next line (the key's) meets that as a full disk, a retry
     // meets it again, and a skip gives the log up for the rest of the run.
@@ -238,9 +276,8 @@ test('a full store is a full disk (61) and loses nothing', async () => {
     await web.type('3<Enter>');
     await expectScreen(web, 'end_screen');
   } finally {
-    await cdp.send('Storage.overrideQuotaForOrigin', {origin});
-    await web.page.close();
-    await blank.close();
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
   }
 });
 
@@ -268,6 +305,186 @@ test('the program starts again after Konec', () =>
     await web.type('x');
     await expectScreen(web, 'main_menu');
   }));
+
+test('two tabs share one folder: a save of one is what the other opens, and both logs are kept', () =>
+  withConsole({}, async (a) => {
+    await expectScreen(a, 'splash');
+    const b = await WebConsole.open(env.browser, env.server.url, {context: a.context});
+    try {
+      await expectScreen(b, 'splash');
+      await b.page.click('#files > summary');
+      await saveDirectVolume(a);
+      await expectScreen(a, 'whole_direct_volume');
+      await panelRow(b, 'x.swi');
+      await b.type('x2<Enter>');
+      await expectText(b, 'BEZ přípony');
+      await b.type('x<Enter>');
+      await expectScreen(b, 'whole_direct_volume');
+      await endAtResults(a);
+      await endAtResults(b);
+      // Both starts (at the splash screens), then the session of A, then
+      // that of B, each line whole.
+      expectLog(await b.readFile('plovenka.log'), 'two_tabs.log');
+      assert.deepStrictEqual(b.errors, [], 'errors of the second page');
+    } finally {
+      await b.page.close();
+    }
+  }));
+
+test('the run log removed while the program writes it begins again', () =>
+  withConsole({}, async (web) => {
+    await expectScreen(web, 'splash');
+    const atSplash = fs.readFileSync(path.join(testData, 'e2e/logs/at_splash.log'), 'utf8');
+    const tmp = () => web.readFile('plovenka.log').then((bytes) => {
+      const t = tempFile(bytes || Buffer.alloc(0));
+      try {
+        return env.tool.masked(t.file, false);
+      } finally {
+        t.remove();
+      }
+    });
+    for (let i = 0; i < 100 && (await tmp()) !== atSplash; ++i) await sleep(50);
+    web.page.on('dialog', (d) => d.accept());
+    await web.page.click('#files > summary');
+    const row = await panelRow(web, 'plovenka.log');
+    await (await row.waitForSelector('xpath/.//button[normalize-space()="Smazat"]')).click();
+    await web.page.waitForFunction(() => /smazán/.test(document.getElementById('file-message').textContent));
+    assert.strictEqual(await web.readFile('plovenka.log'), null, 'the log is still stored');
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+    await web.type('4<Enter>');
+    await expectScreen(web, 'end_screen');
+    await web.type('k');
+    assert.ok((await web.waitState('ended', kWait)).ok, 'the program did not end');
+    const bytes = await web.readFile('plovenka.log');
+    const t = tempFile(bytes);
+    try {
+      assert.strictEqual(env.tool.lineDiff(e2eLogLines('normal_end.log', 14), env.tool.masked(t.file, false)), '');
+    } finally {
+      t.remove();
+    }
+  }));
+
+test('files outside the application folder are kept under their paths', () =>
+  withConsole({cfg: 'pathtmp=/tmp\r\nbackup=0\r\ndeltmp=0\r\n', files: [['vzor.swi', kWorked]]}, async (web) => {
+    await expectScreen(web, 'splash');
+    await web.type('s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>');
+    await expectText(web, 'Uložit projekt');
+    await web.type('a<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('/tmp/x<Enter>');
+    await expectScreen(web, 'whole_direct_volume');
+    await web.type('2<Enter>');
+    await expectScreen(web, 'main_menu');
+    await web.type('2<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('vzor<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    await web.type('1<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('..\\y<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    // The report's tab is in front now, and a page behind draws nothing.
+    for (let i = 0; i < 100 && !web.opened.some((t) => t.type() === 'page'); ++i) await sleep(50);
+    await web.page.bringToFront();
+    await web.page.click('#files > summary');
+    for (const name of ['/tmp/x.swi', '/y.htm', '/tmp/plovenka.log']) await panelRow(web, name);
+    expectFile(await web.readFile('/tmp/x.swi'), 'direct_volume.swi');
+    expectFile(await web.readFile('/y.htm'), 'worked.htm', true);
+    await web.page.reload({waitUntil: 'load'});
+    await expectScreen(web, 'splash');
+    await web.type('x2<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('/tmp/x<Enter>');
+    await expectScreen(web, 'whole_direct_volume');
+    const log = (await web.readFile('/tmp/plovenka.log')).toString('latin1');
+    assert.strictEqual(log.split('* * * Start aplikace').length, 3, 'the log of both runs');
+    assert.strictEqual(await web.readFile('plovenka.log'), null, 'a log in the application folder');
+  }));
+
+test('a store another tab holds: the page says so, starts once it is free, and lets go of it for a newer one', async () => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    // The site's earlier layout (version 1, a file whole in its entry), held
+    // open by a page that does not let go when asked.
+    const old = await context.newPage();
+    await old.goto(`${env.server.url}page.css`);
+    await old.evaluate((project) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('plovenka', 1);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore('files');
+        request.result.createObjectStore('meta');
+        request.transaction.objectStore('files').put({bytes: new Uint8Array(project), mtime: 1}, 'stary.swi');
+      };
+      request.onsuccess = () => {
+        window.held = request.result;
+        resolve();
+      };
+      request.onerror = () => reject(request.error);
+    }), [...kWorked]);
+    const web = await WebConsole.open(env.browser, env.server.url, {context});
+    const notice = () => web.page.evaluate(() => {
+      const el = document.getElementById('notice');
+      return el.hidden ? '' : el.textContent;
+    });
+    await web.page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: kWait});
+    assert.match(await notice(), /jiná karta se starší verzí/);
+    assert.strictEqual(screenText(await web.screen()).trim(), '', 'the console is not blank');
+    await old.evaluate(() => window.held.close());
+    await expectScreen(web, 'splash');
+    assert.strictEqual(await notice(), '');
+    assert.ok((await web.readFile('stary.swi')).equals(kWorked), 'the earlier layout\'s file');
+    await web.type('x2<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('stary<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    // A newer version of the site opens the store: this page closes it at
+    // once and says the page must be loaded again; so does a new load.
+    await old.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('plovenka', 3);
+      request.onsuccess = () => {
+        request.result.close();
+        resolve();
+      };
+      request.onerror = () => reject(request.error);
+      request.onblocked = () => reject(new Error('blocked'));
+    }));
+    assert.match(await notice(), /načíst znovu/);
+    await web.page.reload({waitUntil: 'load'});
+    await web.page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: kWait});
+    assert.match(await notice(), /Načtěte ji znovu/);
+    assert.deepStrictEqual(web.errors, [], 'errors of the page');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the run log is continued at its Ctrl+Z and read back whole, however long', async () => {
+  // Lines up to just short of the end of the store's first chunk, then a
+  // Ctrl+Z and a rest: the program's lines take the place from the Ctrl+Z on.
+  const lines = Buffer.from('Procedura - Tapeta\r\nZačátek - tapeta\r\nKonec - tapeta\r\n', 'latin1');
+  const before = Buffer.alloc(32766);
+  for (let at = 0; at < before.length; at += lines.length) lines.copy(before, at, 0, Math.min(lines.length, before.length - at));
+  const stored = Buffer.concat([before, Buffer.from('\x1aend\r\n', 'latin1')]);
+  await withConsole({files: [['plovenka.log', stored]]}, async (web) => {
+    await expectScreen(web, 'splash');
+    await web.type('x');
+    await expectScreen(web, 'main_menu');
+    await web.type('4<Enter>');
+    await expectScreen(web, 'end_screen');
+    await web.type('k');
+    assert.ok((await web.waitState('ended', kWait)).ok, 'the program did not end');
+    const log = await web.readFile('plovenka.log');
+    assert.ok(log.subarray(0, before.length).equals(before), 'the lines before the Ctrl+Z');
+    const t = tempFile(log.subarray(before.length));
+    try {
+      assert.strictEqual(env.tool.lineDiff(e2eLogLines('normal_end.log'), env.tool.masked(t.file, false)), '');
+    } finally {
+      t.remove();
+    }
+  });
+});
+
 
 // --- The file panel --------------------------------------------------------
 
@@ -420,12 +637,15 @@ test('the panel lists every stored file as the store changes', () =>
     // Written straight into the store, as another page of the site may:
     // listed once the panel is opened again.
     await web.page.evaluate(() => new Promise((resolve, reject) => {
-      const request = indexedDB.open('plovenka', 1);
+      const request = indexedDB.open('plovenka', window.plovenkaStoreLayout.version);
       request.onsuccess = () => {
-        const t = request.result.transaction('files', 'readwrite');
+        const t = request.result.transaction(['files', 'chunks'], 'readwrite');
         const files = t.objectStore('files');
-        files.put({bytes: new Uint8Array([32, 48, 32]), mtime: Date.now()}, '.primo.swi');
-        files.put({bytes: new Uint8Array([32, 49, 32]), mtime: Date.now()}, 'slozka/y.swi');
+        const chunks = t.objectStore('chunks');
+        for (const [name, bytes] of [['.primo.swi', [32, 48, 32]], ['slozka/y.swi', [32, 49, 32]]]) {
+          files.put({size: bytes.length, mtime: Date.now(), next: 1, last: bytes.length}, name);
+          chunks.put(new Uint8Array(bytes), [name, 0]);
+        }
         t.oncomplete = () => resolve();
         t.onerror = () => reject(t.error);
       };

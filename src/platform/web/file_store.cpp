@@ -1,11 +1,14 @@
 #include "platform/web/file_store.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
-#include <set>
+#include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -23,29 +26,42 @@ EM_ASYNC_JS(int, web_load_folder, (const char* folder), {
 EM_ASYNC_JS(int, web_persist, (const char* path, const char* name), {
   return await Module['page'].persist(FS, UTF8ToString(path), UTF8ToString(name));
 });
-EM_ASYNC_JS(int, web_forget, (const char* name), {
-  return await Module['page'].forget(UTF8ToString(name));
+EM_ASYNC_JS(int, web_fetch, (const char* path, const char* name), {
+  return await Module['page'].fetchFile(FS, UTF8ToString(path), UTF8ToString(name));
 });
-// A store on the quiet: started, not waited for; the page keeps how it went.
-EM_JS(void, web_store_quietly, (const char* path, const char* name), {
-  Module['page'].storeQuietly(FS, UTF8ToString(path), UTF8ToString(name));
+EM_ASYNC_JS(int, web_remove, (const char* name), {
+  return await Module['page'].removeFile(UTF8ToString(name));
 });
-// The failure code of the last store of `name` that failed, 0 when it has
-// been stored since (or never failed).
+EM_ASYNC_JS(int, web_begin_append, (const char* name), {
+  return await Module['page'].beginAppend(UTF8ToString(name));
+});
+// Bytes appended, taken by the page at once and stored without waiting; the
+// page keeps how it went.
+EM_JS(void, web_append_quietly, (const char* name, const char* bytes, int size), {
+  Module['page'].appendQuietly(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+// Waits for the bytes handed over for `name`: 0 once they are all stored.
+EM_ASYNC_JS(int, web_flush_append, (const char* name), {
+  return await Module['page'].flushAppend(UTF8ToString(name));
+});
+// The failure code of the last store of `name` that failed while bytes of it
+// are still to be stored, 0 otherwise.
 EM_JS(int, web_unstored, (const char* name), {
   return Module['page'].unstored(UTF8ToString(name));
 });
 // clang-format on
 
-std::set<std::string> gAppended;
+void check(int code) {
+  if (code != 0) throw Failure{static_cast<FailureCode>(code)};
+}
 
 // The name of `path` in the store: its path below the folder, "/" between
-// folders; empty for a file outside it.
+// folders; the whole path, made absolute, for a file outside it.
 std::string storeName(const std::string& path) {
   std::string absolute = path;
   if (!path.starts_with('/')) {
     char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
+    if (::getcwd(cwd, sizeof cwd) == nullptr) throw Failure{FailureCode::DeviceIoError};
     absolute = std::string(cwd) + "/" + path;
   }
   std::vector<std::string_view> parts;
@@ -62,64 +78,101 @@ std::string storeName(const std::string& path) {
     parts.push_back(part);
   }
   const std::string_view folder = std::string_view(kFolder).substr(1);
-  if (parts.size() < 2 || parts.front() != folder) return {};
+  const bool inside = parts.size() >= 2 && parts.front() == folder;
   std::string name;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (i > 1) name += '/';
+  for (std::size_t i = inside ? 1 : 0; i < parts.size(); ++i) {
+    if (!inside || i > 1) name += '/';
     name += parts[i];
   }
   return name;
 }
 
+// The appended files that are open, by descriptor: their store names.
+std::map<int, std::string> gAppended;
+
+// Hands what was written to `fd` since the last time to the page, and leaves
+// the file in memory empty for what follows.
+void handOver(int fd, const std::string& name) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size == 0) return;
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+  web_append_quietly(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  static_cast<void>(::ftruncate(fd, 0));
+}
+
 }  // namespace
 
 void load() {
-  web_load_folder(kFolder);
+  check(web_load_folder(kFolder));
   if (::chdir(kFolder) != 0) throw Failure{FailureCode::PathNotFound};
 }
 
 void persist(const std::string& path, const std::string& asPath) {
-  const std::string name = storeName(asPath);
-  if (name.empty()) return;
-  const int code = web_persist(path.c_str(), name.c_str());
-  if (code != 0) throw Failure{static_cast<FailureCode>(code)};
+  check(web_persist(path.c_str(), storeName(asPath).c_str()));
 }
 
-void forget(const std::string& path) noexcept {
-  try {
-    const std::string name = storeName(path);
-    if (!name.empty()) web_forget(name.c_str());
-  } catch (...) {
-    // Out of memory: the file stays in the store, and comes back at the next load.
-  }
+void fetch(const std::string& path) {
+  check(web_fetch(path.c_str(), storeName(path).c_str()));
 }
 
-void markAppended(const std::string& path) {
-  gAppended.insert(path);
+void remove(const std::string& path) {
+  check(web_remove(storeName(path).c_str()));
 }
 
-void unmarkAppended(const std::string& path) {
-  gAppended.erase(path);
+void beginAppend(const std::string& path) {
+  check(web_begin_append(storeName(path).c_str()));
+}
+
+void track(int fd, const std::string& path) {
+  gAppended[fd] = storeName(path);
+}
+
+void requireStored(int fd) {
+  const auto it = gAppended.find(fd);
+  if (it == gAppended.end() || web_unstored(it->second.c_str()) == 0) return;
+  check(web_flush_append(it->second.c_str()));
 }
 
 void persistAppended() noexcept {
-  const auto pending = std::move(gAppended);
-  gAppended.clear();
-  for (const auto& path : pending) {
+  for (const auto& [fd, name] : gAppended) {
     try {
-      const std::string name = storeName(path);
-      if (!name.empty()) web_store_quietly(path.c_str(), name.c_str());
+      handOver(fd, name);
     } catch (...) {
-      gAppended.insert(path);
+      // Out of memory: the bytes stay in the file, for the next time.
     }
   }
 }
 
-void requireStored(const std::string& path) {
-  const std::string name = storeName(path);
-  if (name.empty() || web_unstored(name.c_str()) == 0) return;
-  unmarkAppended(path);
-  persist(path, path);
+void storeAppended(int fd) {
+  const auto it = gAppended.find(fd);
+  if (it == gAppended.end()) return;
+  handOver(fd, it->second);
+  check(web_flush_append(it->second.c_str()));
+}
+
+void finishAppend(int fd) {
+  const auto it = gAppended.find(fd);
+  if (it == gAppended.end()) return;
+  const std::string name = std::move(it->second);
+  gAppended.erase(it);
+  handOver(fd, name);
+  check(web_flush_append(name.c_str()));
+}
+
+void dropAppend(int fd) noexcept {
+  try {
+    finishAppend(fd);
+  } catch (...) {
+    // The store is full or gone: the file keeps what it had there.
+  }
 }
 
 }  // namespace plovenka::file_store

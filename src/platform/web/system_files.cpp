@@ -1,20 +1,19 @@
 // The channels' files in the browser: POSIX calls on Emscripten's file system
-// in memory, each finished file then written to the page's store (see
-// file_store.h). A replaced file reaches the store under its own name before
-// its temporary file takes its place, so a save that does not finish leaves
-// the old file in the store as in memory. One user and no links: none of the
-// owners, groups and shared folders of a POSIX system.
+// in memory, which holds the working copies of the page's store (see
+// file_store.h). An input is taken from the store as it is opened; a replaced
+// file reaches the store under its own name before its temporary file takes
+// its place, so a save that does not finish leaves the old file in the store;
+// an appended file in memory holds only what is still to go to the store. One
+// user and no links: none of the owners, groups and shared folders of a POSIX
+// system.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
 #include <utility>
 
-#include "base/cp852.h"
 #include "base/failure.h"
 #include "platform/posix/descriptors.h"
 #include "platform/system_files.h"
@@ -26,27 +25,12 @@ using namespace descriptors;
 
 namespace {
 
-// The appended files that are open, by descriptor: their bytes go to the
-// store when they are closed.
-std::map<int, std::string> gAppending;
-
 // A file let go without its close (the channels' last close at the end of
 // the program): an appended file still reaches the store, failures ignored
 // as the system's own are here.
 void closeDescriptor(int fd) noexcept {
-  std::string appended;
-  if (const auto it = gAppending.find(fd); it != gAppending.end()) {
-    appended = std::move(it->second);
-    gAppending.erase(it);
-  }
+  file_store::dropAppend(fd);
   ::close(fd);
-  if (appended.empty()) return;
-  try {
-    file_store::unmarkAppended(appended);
-    file_store::persist(appended, appended);
-  } catch (...) {
-    // The store is full or gone: the file keeps what it had there.
-  }
 }
 
 }  // namespace
@@ -67,11 +51,8 @@ SystemFile::~SystemFile() {
 }
 
 std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
-  const auto appending = gAppending.find(fdOf(handle_));
-  if (appending != gAppending.end()) file_store::requireStored(appending->second);
-  const std::size_t taken = writeSome(fdOf(handle_), bytes, path, mode);
-  if (appending != gAppending.end()) file_store::markAppended(appending->second);
-  return taken;
+  file_store::requireStored(fdOf(handle_));
+  return writeSome(fdOf(handle_), bytes, path, mode);
 }
 
 std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
@@ -80,28 +61,23 @@ std::size_t SystemFile::read(char* into, std::size_t size, const std::string& pa
 
 void SystemFile::sync(const std::string& path, FileMode mode) {
   if (::fsync(fdOf(handle_)) != 0) fail(errno, path, mode);
-  if (const auto it = gAppending.find(fdOf(handle_)); it != gAppending.end()) {
-    file_store::unmarkAppended(it->second);
-    file_store::persist(it->second, it->second);
-  }
+  if (mode == FileMode::Append) file_store::storeAppended(fdOf(handle_));
 }
 
 void SystemFile::close(const std::string& path, FileMode mode) {
   const int fd = fdOf(std::exchange(handle_, kNone));
   if (fd < 0) return;
-  std::string appended;
-  if (const auto it = gAppending.find(fd); it != gAppending.end()) {
-    appended = std::move(it->second);
-    gAppending.erase(it);
+  try {
+    file_store::finishAppend(fd);
+  } catch (const Failure&) {
+    ::close(fd);
+    throw;
   }
   if (::close(fd) != 0 && errno != EINTR) fail(errno, path, mode);
-  if (!appended.empty()) {
-    file_store::unmarkAppended(appended);
-    file_store::persist(appended, appended);
-  }
 }
 
 SystemFile openInput(const std::string& path) {
+  file_store::fetch(path);
   refuseIfNotRegular(path);
   SystemFile file{openRetrying(path, O_RDONLY)};
   if (!file.isOpen()) fail(errno, path, FileMode::Input);
@@ -161,18 +137,22 @@ void removeTemporary(const std::string& temp) noexcept {
 SystemFile openAppend(const std::string& path) {
   constexpr FileMode mode = FileMode::Append;
   refuseIfNotRegular(path);
-  SystemFile file{openRetrying(path, O_RDWR | O_CREAT | O_APPEND)};
+  // The file in memory takes only what this run appends; the store keeps the
+  // file (and cuts it at its Ctrl+Z).
+  SystemFile file{openRetrying(path, O_RDWR | O_CREAT | O_APPEND | O_TRUNC)};
   if (!file.isOpen()) fail(errno, path, mode);
   requireRegular(fdOf(file.handle()), path, mode);
-  cutAtCtrlZ(fdOf(file.handle()), path);
-  gAppending[fdOf(file.handle())] = path;
-  file_store::markAppended(path);
+  file_store::beginAppend(path);
+  file_store::track(fdOf(file.handle()), path);
   return file;
 }
 
 void removeFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) fail(errno, path, FileMode::Input);
-  file_store::forget(path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    fail(EISDIR, path, FileMode::Input);
+  file_store::remove(path);
+  ::unlink(path.c_str());
 }
 
 }  // namespace plovenka::system_files

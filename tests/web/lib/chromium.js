@@ -1,5 +1,6 @@
 'use strict';
-// Debian's Chromium, headless, on a fresh profile, driven by puppeteer-core.
+// Debian's Chromium, headless, on a fresh profile (or on `options.profile`,
+// a folder that outlives the browser), driven by puppeteer-core.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -25,7 +26,7 @@ function chromiumPath() {
 async function launch(options = {}) {
   const executablePath = chromiumPath();
   if (!executablePath) throw new Error('no chromium on PATH (or set PLOVENKA_CHROMIUM)');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-chromium-'));
+  const profile = options.profile || fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-chromium-'));
   const args = [
     '--disable-gpu',
     '--disable-background-networking',
@@ -52,7 +53,7 @@ async function launch(options = {}) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    if (!options.profile) fs.rmSync(profile, {recursive: true, force: true});
   };
   return browser;
 }
