@@ -3,6 +3,7 @@
 // may not mount one; the same failure injected into the write is covered by
 // the end-to-end cases and by the file size limit).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
