@@ -16,7 +16,7 @@ namespace {
 const std::set<std::string> kStepVerbs = {
     "screen", "wait",     "keys",     "resize",  "signal", "close",  "exit",   "killed", "sane",
     "log",    "file",     "same",     "missing", "settle", "opened", "unread", "files",  "stopped",
-    "fg",     "scribble", "children", "unseen",  "paste",  "took",   "beeps",  "idle"};
+    "fg",     "scribble", "children", "unseen",  "paste",  "took",   "beeps",  "idle",   "gone"};
 
 std::pair<std::string, std::string> splitFirst(const std::string& text) {
   const auto space = text.find(' ');
@@ -103,6 +103,8 @@ Case readCase(const std::string& path) {
       const auto eq = arg.find('=');
       if (eq == std::string::npos) fail("env is NAME=VALUE");
       c.env.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    } else if (verb == "launcher" && arg.empty()) {
+      c.launcher = true;
     } else if (verb == "input" && arg == "separate") {
       c.separateInput = true;
     } else if (verb == "browser") {
@@ -112,13 +114,14 @@ Case readCase(const std::string& path) {
         rest = arg;
         kind.clear();
       }
-      if (!kind.empty() && kind != "reads" && kind != "desktop" && kind != "fails")
-        fail("browser [reads|desktop|fails] [as NAME]");
+      if (!kind.empty() && kind != "reads" && kind != "desktop" && kind != "fails" &&
+          kind != "stays")
+        fail("browser [reads|desktop|fails|stays] [as NAME]");
       c.browserKind = kind;
       if (!rest.empty()) {
         auto [as, name] = splitFirst(rest);
         if (as != "as" || name.empty() || name.find('/') != std::string::npos)
-          fail("browser [reads|desktop|fails] [as NAME]");
+          fail("browser [reads|desktop|fails|stays] [as NAME]");
         c.browserName = name;
       }
     } else if (verb == "windows") {
