@@ -17,7 +17,8 @@
 //                       of a save (FAULT as described there)
 //   browser reads       the same script, which then also reads a line from the
 //                       terminal and records it, the terminal's modes again,
-//                       and the signals it was started with ignored
+//                       and the signals it was started with ignored; its
+//                       process id in browser.pid
 //   browser desktop     a script as a desktop browser is: it writes on its
 //                       output and error at once and a moment later, records
 //                       its arguments, where its standard files lead and

@@ -161,9 +161,10 @@ constexpr const char* kBrowserScript =
 // The BROWSER of `browser reads`: the same, then a line read from the terminal,
 // the modes again, and the signals it was started with ignored (as a mask;
 // glibc's posix_spawn leaves its own two, 32 and 33, ignored: they are left
-// out).
+// out). Its process id is in browser.pid.
 constexpr const char* kReadingBrowserScript =
     "#!/bin/sh\n"
+    "echo $$ > browser.pid\n"
     "modes() {\n"
     "  printf 'modes %s\\r\\n' \"$(stty -a | tr ' ;' '\\n\\n' | grep -E -x -- "
     "'-?(icanon|echo|isig)' | tr '\\n' ' ')\"\n"

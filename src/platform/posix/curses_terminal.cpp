@@ -805,7 +805,8 @@ void CursesTerminal::suspend() {
   s.suspended = true;
   gCursesActive = false;
   gTerminalOurs = 0;
-  // The program that gets the terminal is part of the job: Ctrl+Z stops the
+  // The program that gets the terminal is part of the job (or a job of the
+  // program's own, which stops the program when it stops): Ctrl+Z stops the
   // two together, and the program waits for it without touching the terminal.
   if (gJobControl) {
     struct sigaction stop {};
