@@ -586,7 +586,9 @@ class CaseRun {
       watched.emplace_back("the browser", browser);
       watched.emplace_back("the browser's process group", -browser);
     }
-    for (const auto& [what, target] : watched) {
+    for (const auto& entry : watched) {
+      const std::string& what = entry.first;
+      const pid_t target = entry.second;
       const auto isGone = [target] { return ::kill(target, 0) != 0 && errno == ESRCH; };
       const auto deadline = PtySession::Clock::now() + kWaitTimeout;
       while (!isGone() && PtySession::Clock::now() < deadline) ::usleep(10'000);
