@@ -5,7 +5,8 @@
 // C1 controls). The time is the program's CPU time from the paste to the
 // moment it has read everything and waits for a key again; the counters give
 // the wall time until then (with the 60 ms of quiet that show it waits) and
-// how much its peak resident memory grew meanwhile.
+// how much its peak resident memory grew meanwhile. PLOVENKA_BENCH_PROGRAM
+// names another build of the program to measure (one from before a change).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -36,6 +37,11 @@ constexpr std::string_view kHostileUnit =
     "2J\x1b[200~vlo\xc5\xbe"
     "en\xc3\xbd\x1b[201~\x7f";
 constexpr std::string_view kPlainUnit = "Plovouc\xc3\xad text bez escape sekvenc\xc3\xad. ";
+
+std::string program() {
+  const char* other = std::getenv("PLOVENKA_BENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : PLOVENKA_PROGRAM;
+}
 
 std::string repeated(std::string_view unit, std::size_t size) {
   std::string bytes;
@@ -70,7 +76,7 @@ void BM_paste(benchmark::State& state, std::string_view unit) {
   for (auto _ : state) {
     const Folder folder;
     PtyChild child(
-        {PLOVENKA_PROGRAM},
+        {program()},
         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + folder.path()},
         folder.path());
     child.waitUntilWaiting();  // the splash screen
