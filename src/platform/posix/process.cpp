@@ -259,10 +259,24 @@ class TerminalViewer {
 
   // Waits until it ends: its status, or nullopt when `stop` said so first.
   std::optional<int> wait(const std::function<bool()>& stop) {
+    // At every wake-up: a program that was stopped itself (SIGTSTP from
+    // outside) finds the terminal its own again after the shell's fg, and
+    // gives it back to the viewer.
+    const auto lookedAt = [&] {
+      if (ownGroup_ && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp()) continueIt();
+      return stop && stop();
+    };
     for (;;) {
-      const std::optional<int> status = waitFor(pid_, std::nullopt, stop, ownGroup_);
+      const std::optional<int> status = waitFor(pid_, std::nullopt, lookedAt, ownGroup_);
       if (!status || !WIFSTOPPED(*status)) return status;
-      stopWithIt();
+      // A viewer that met the terminal in another's hands meanwhile (it
+      // stopped at a read or a change of modes) only goes on.
+      const int signal = WSTOPSIG(*status);
+      if (signal == SIGTTIN || signal == SIGTTOU) {
+        continueIt();
+      } else {
+        stopWithIt();
+      }
     }
   }
 
@@ -305,6 +319,10 @@ class TerminalViewer {
     sigaction(SIGTSTP, nullptr, &tstp);
     if (tstp.sa_handler == SIG_DFL) ::kill(0, SIGTSTP);  // stopped here until continued
     if (saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &viewerModes);
+    continueIt();
+  }
+
+  void continueIt() {
     giveTerminal(pid_);
     ::kill(-pid_, SIGCONT);
   }
