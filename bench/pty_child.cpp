@@ -127,6 +127,20 @@ double PtyChild::cpuSoFarMs() const {
   return got == 1 ? static_cast<double>(ns) / 1e6 : 0;
 }
 
+long PtyChild::peakResidentKiB() const {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid_));
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return 0;
+  long kib = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return kib;
+}
+
 long PtyChild::residentNowKiB() const {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", static_cast<int>(pid_));
@@ -188,6 +202,22 @@ void PtyChild::send(std::string_view bytes) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) throw std::runtime_error("cannot write to the terminal");
     bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtyChild::paste(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN)
+      throw std::runtime_error("cannot write to the terminal");
+    pollfd p{master_, POLLOUT | POLLIN, 0};
+    poll(&p, 1, 100);
+    if ((p.revents & POLLIN) != 0) readFor(0);
+    if (hungUp_ || reap(false)) throw std::runtime_error("the program ended");
   }
 }
 

@@ -51,6 +51,15 @@ class PtyChild {
   Clock::time_point waitForReaction();
 
   void send(std::string_view bytes);
+  // The same for a paste larger than the terminal's buffers: what the program
+  // writes meanwhile is read, so that it never waits for its output.
+  void paste(std::string_view bytes);
+
+  // CPU time (user and system) of the program so far, and its resident
+  // memory now and at its peak, counted page by page.
+  double cpuSoFarMs() const;
+  long residentNowKiB() const;
+  long peakResidentKiB() const;
 
   // Closes the terminal (the end of input, with the hang-up that goes with
   // it) and waits for the program to end.
@@ -63,8 +72,6 @@ class PtyChild {
  private:
   bool readFor(int timeoutMs);  // false when nothing came
   bool asleepWaitingForInput() const;
-  double cpuSoFarMs() const;
-  long residentNowKiB() const;
   bool reap(bool block);
 
   pid_t pid_ = -1;

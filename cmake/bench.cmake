@@ -1,5 +1,6 @@
-# Benchmarks (bench/): Google Benchmark of the number forms and of a whole
-# scripted session, and the pseudo-terminal bench with its yardstick program.
+# Benchmarks (bench/): Google Benchmark of the number forms, of a whole
+# scripted session and of a paste into the built program on a
+# pseudo-terminal, and the pseudo-terminal bench with its yardstick program.
 # Off by default; on with -DPLOVENKA_BENCH=ON (or -DBUILD_BENCHMARKS=ON).
 # bench/run.sh builds and runs them all.
 if(DEFINED BUILD_BENCHMARKS)
@@ -19,7 +20,10 @@ if(PLOVENKA_BENCH)
   target_link_libraries(plovenka_pty_bench PRIVATE util)
 
   file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*_benchmark.cpp)
-  add_executable(plovenka_benchmarks ${BENCH_SOURCES})
+  add_executable(plovenka_benchmarks ${BENCH_SOURCES} bench/pty_child.cpp)
   target_link_libraries(plovenka_benchmarks PRIVATE plovenka_shell benchmark::benchmark
-                                                    benchmark::benchmark_main)
+                                                    benchmark::benchmark_main util)
+  # The paste benchmark runs the built program on a pseudo-terminal.
+  target_compile_definitions(plovenka_benchmarks PRIVATE PLOVENKA_PROGRAM="$<TARGET_FILE:plovenka>")
+  add_dependencies(plovenka_benchmarks plovenka)
 endif()

@@ -16,6 +16,18 @@ target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_BINARY="$<TARGET_FILE:p
                                                 $<$<BOOL:${PLOVENKA_SANITIZE}>:PLOVENKA_SANITIZED>)
 add_dependencies(plovenka_e2e plovenka)
 
+# The plovenka command as installed, for the cases that run through it
+# (`launcher`): the launcher script with the build tree's program.
+set(launcher_program "$<TARGET_FILE:plovenka>")
+set(launcher_default_cfg "${CMAKE_SOURCE_DIR}/data/plovenka.cfg")
+set(launcher_version "${PROJECT_VERSION}")
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/posix/plovenka.sh.in
+               ${CMAKE_BINARY_DIR}/e2e/plovenka.sh.in @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/e2e/plovenka INPUT ${CMAKE_BINARY_DIR}/e2e/plovenka.sh.in
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                      WORLD_EXECUTE)
+target_compile_definitions(plovenka_e2e PRIVATE PLOVENKA_LAUNCHER="${CMAKE_BINARY_DIR}/e2e/plovenka")
+
 # Faults injected into the program of a case (its `faults` line). Built without
 # the sanitizers: it is loaded before their run-time library.
 add_library(plovenka_fault_shim MODULE ${CMAKE_SOURCE_DIR}/tests/e2e/shim/fault_shim.cpp)

@@ -14,7 +14,7 @@ struct ViewerHooks {
   // starts; the caller takes it back once openViewer returns or throws.
   std::function<void()> handOver = {};
   // Whether the program has been asked to end: the wait for the viewer ends
-  // at once, and the viewer is left to itself.
+  // at once, and a viewer on the terminal is ended.
   std::function<bool()> stop = {};
 };
 
@@ -27,7 +27,12 @@ struct ViewerHooks {
 //
 // A viewer that keeps the terminal gets it through `handOver` and is waited
 // for; meanwhile the break key and its relative SIGQUIT are the viewer's, the
-// program ignores them. A desktop viewer runs detached (its own session,
+// program ignores them. On POSIX systems it runs as the program's job: in a
+// process group of its own, the terminal's foreground while it runs (where
+// the program has the foreground to give); Ctrl+Z there stops the viewer and
+// the program with it. When the program is asked to end meanwhile, the
+// viewer's process group gets SIGHUP, SIGKILL after a moment, and the viewer
+// is reaped before openViewer returns. A desktop viewer runs detached (its own session,
 // nothing of the terminal) and is not waited for, beyond the second in which
 // it may fail; the program leaves no process of it behind. Which is which is
 // the platform's rule: on POSIX systems a desktop viewer is any program but a

@@ -422,6 +422,9 @@ EscapeReader::Step EscapeReader::feed(char32_t ch) {
       end();
       return Step::HandBack;
     case State::Mouse:
+      // Every byte of a report is 32 or more: a control breaks it off and is
+      // a key of its own (an ESC that begins one, say).
+      if (ch < 0x20) return finish(std::nullopt, Step::HandBack);
       if (++mouseBytes_ < 3) return Step::More;
       return finish(std::nullopt, Step::Done);
     case State::StringStart:

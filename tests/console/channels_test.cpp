@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -662,18 +663,43 @@ TEST(OpenViewer, AViewerWithoutAGraphicalSessionKeepsTheTerminalAndHasTheBreakKe
   EXPECT_EQ(now.sa_handler, SIG_DFL) << "the break key's handling is restored";
 }
 
-TEST(OpenViewer, TheWaitEndsWhenTheProgramIsAskedToEnd) {
-  TempDir dir;
-  ViewerRun run;
-  const auto before = std::chrono::steady_clock::now();
-  openViewer({{"sh", "-c", "echo $$ > \"$0\"; exec sleep 30", dir / "pid"}},
-             {.handOver = {}, .stop = [] { return true; }});
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-  // It was left to itself; here it is ended, so that no other test finds it.
-  for (int i = 0; i < 100 && dir.read("pid").empty(); ++i) ::usleep(20'000);
-  const pid_t viewer = static_cast<pid_t>(std::stol(dir.read("pid")));
-  ::kill(viewer, SIGKILL);
-  ::waitpid(viewer, nullptr, 0);
+extern "C" void onViewerSignal(int /*signal*/) {}
+
+// When the program is asked to end while it waits, the viewer is hung up,
+// killed after a moment where it ignores the hang-up, and reaped before
+// openViewer returns. The viewer wakes the wait with SIGUSR1 once it has
+// written its process id, and the program is then asked to end.
+TEST(OpenViewer, TheWaitEndsWhenTheProgramIsAskedToEndAndTheViewerWithIt) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::chrono::milliseconds least;
+  };
+  const Case cases[] = {
+      {"ends at the hang-up", "echo $$ > \"$0\"; kill -USR1 $PPID; exec sleep 30",
+       std::chrono::milliseconds(0)},
+      {"ignores it", "trap '' HUP; echo $$ > \"$0\"; kill -USR1 $PPID; exec sleep 30",
+       std::chrono::milliseconds(400)},
+  };
+  struct sigaction wake {
+  }, previous{};
+  wake.sa_handler = onViewerSignal;
+  sigemptyset(&wake.sa_mask);
+  sigaction(SIGUSR1, &wake, &previous);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ViewerRun run;
+    const auto before = std::chrono::steady_clock::now();
+    openViewer({{"sh", "-c", c.script, dir / "pid"}},
+               {.handOver = {}, .stop = [&] { return !dir.read("pid").empty(); }});
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(took, c.least);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    const pid_t viewer = static_cast<pid_t>(std::stol(dir.read("pid")));
+    EXPECT_TRUE(::kill(viewer, 0) != 0 && errno == ESRCH) << "the viewer is gone and reaped";
+  }
+  sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TEST(OpenViewer, ADesktopViewerRunsDetachedAndIsNoChildOfTheProgram) {

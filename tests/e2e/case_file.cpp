@@ -15,10 +15,10 @@ namespace plovenka::e2e {
 namespace {
 
 const std::set<std::string> kStepVerbs = {
-    "screen", "wait",   "keys",  "resize",  "signal", "close",    "exit",
-    "killed", "sane",   "log",   "file",    "same",   "missing",  "settle",
-    "opened", "unread", "files", "stopped", "fg",     "scribble", "children",
-    "unseen", "paste",  "took",  "beeps",   "idle",   "remove",   "owned"};
+    "screen", "wait",    "keys",   "resize",   "signal",   "close",  "exit",   "killed",
+    "sane",   "log",     "file",   "same",     "missing",  "settle", "opened", "unread",
+    "files",  "stopped", "fg",     "scribble", "children", "unseen", "paste",  "took",
+    "beeps",  "idle",    "remove", "owned",    "gone"};
 
 // The set-up lines that arrange the working directory, carried out in order.
 const std::set<std::string> kArrangeVerbs = {"folder", "link", "owner", "mode"};
@@ -117,6 +117,8 @@ Case readCase(const std::string& path) {
       const auto eq = arg.find('=');
       if (eq == std::string::npos) fail("env is NAME=VALUE");
       c.env.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    } else if (verb == "launcher" && arg.empty()) {
+      c.launcher = true;
     } else if (verb == "input" && arg == "separate") {
       c.separateInput = true;
     } else if (verb == "browser") {
@@ -126,13 +128,14 @@ Case readCase(const std::string& path) {
         rest = arg;
         kind.clear();
       }
-      if (!kind.empty() && kind != "reads" && kind != "desktop" && kind != "fails")
-        fail("browser [reads|desktop|fails] [as NAME]");
+      if (!kind.empty() && kind != "reads" && kind != "desktop" && kind != "fails" &&
+          kind != "stays")
+        fail("browser [reads|desktop|fails|stays] [as NAME]");
       c.browserKind = kind;
       if (!rest.empty()) {
         auto [as, name] = splitFirst(rest);
         if (as != "as" || name.empty() || name.find('/') != std::string::npos)
-          fail("browser [reads|desktop|fails] [as NAME]");
+          fail("browser [reads|desktop|fails|stays] [as NAME]");
         c.browserName = name;
       }
     } else if (verb == "windows") {

@@ -17,7 +17,8 @@
 //                       of a save (FAULT as described there)
 //   browser reads       the same script, which then also reads a line from the
 //                       terminal and records it, the terminal's modes again,
-//                       and the signals it was started with ignored
+//                       and the signals it was started with ignored; its
+//                       process id in browser.pid
 //   browser desktop     a script as a desktop browser is: it writes on its
 //                       output and error at once and a moment later, records
 //                       its arguments, where its standard files lead and
@@ -25,7 +26,15 @@
 //                       for two seconds
 //   browser fails       a script that writes on its error and exits 1 at once
 //                       (as xdg-open does that finds no browser)
+//   browser stays       a script as a terminal browser is that the user has not
+//                       left yet: it records its process id in browser.pid,
+//                       then reads the terminal line by line until its end,
+//                       ignoring SIGTERM (only a hang-up or SIGKILL ends it)
 //   browser ... as NAME the script is named NAME (lynx, w3m ...), not browser.sh
+//   launcher            the program is started by the plovenka command (the
+//                       launcher script, with the build's program), whose
+//                       application folder is the case's working directory;
+//                       signals go to the command
 //   limit fsize BYTES | limit as BYTES
 //                       a resource limit for the program: the largest file
 //                       it may write, its address space (a case with an
@@ -100,6 +109,9 @@
 //                       the shell)
 //   children COUNT      the program has so many child processes (zombies
 //                       included)
+//   gone                after the end, nothing of the program is left: no
+//                       process in its process group, and none with the
+//                       process id or in the process group of browser.pid
 //   unseen TEXT         TEXT (UTF-8) was never written on the terminal
 //   stopped             wait until the program is stopped (Ctrl+Z, SIGTSTP,
 //                       SIGSTOP). The program runs as a shell's job: its own
@@ -138,8 +150,9 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::pair<std::string, std::string>> env;
   bool separateInput = false;
+  bool launcher = false;
   bool browser = false;
-  std::string browserKind;  // "" (records), reads, desktop, fails
+  std::string browserKind;  // "" (records), reads, desktop, fails, stays
   std::string browserName = "browser.sh";
   std::vector<std::pair<std::string, unsigned long long>> limits;
   std::string variable;             // "$NAME" of `vary`

@@ -161,9 +161,10 @@ constexpr const char* kBrowserScript =
 // The BROWSER of `browser reads`: the same, then a line read from the terminal,
 // the modes again, and the signals it was started with ignored (as a mask;
 // glibc's posix_spawn leaves its own two, 32 and 33, ignored: they are left
-// out).
+// out). Its process id is in browser.pid.
 constexpr const char* kReadingBrowserScript =
     "#!/bin/sh\n"
+    "echo $$ > browser.pid\n"
     "modes() {\n"
     "  printf 'modes %s\\r\\n' \"$(stty -a | tr ' ;' '\\n\\n' | grep -E -x -- "
     "'-?(icanon|echo|isig)' | tr '\\n' ' ')\"\n"
@@ -202,8 +203,19 @@ constexpr const char* kFailingBrowserScript =
     "echo \"browser: no method available for opening '$1'\" >&2\n"
     "exit 1\n";
 
+// The BROWSER of `browser stays`: a terminal browser that only a hang-up or
+// SIGKILL would end, and that a hang-up does not end either (it ignores both
+// SIGHUP and SIGTERM): what is left of it is seen by its process id.
+constexpr const char* kStayingBrowserScript =
+    "#!/bin/sh\n"
+    "trap '' HUP TERM\n"
+    "echo $$ > browser.pid\n"
+    "echo \"browser $*\"\n"
+    "while IFS= read -r line; do :; done\n";
+
 const char* browserScript(const std::string& kind) {
   if (kind == "reads") return kReadingBrowserScript;
+  if (kind == "stays") return kStayingBrowserScript;
   if (kind == "desktop") return kDesktopBrowserScript;
   if (kind == "fails") return kFailingBrowserScript;
   return kBrowserScript;
@@ -274,6 +286,13 @@ class CaseRun {
     SessionOptions options;
     options.account = c.account;
     options.binary = binary();
+    if (c.launcher) {
+      // The command's application folder, $XDG_DATA_HOME/plovenka, is the
+      // working directory of the case.
+      fs::create_directory_symlink(dir_.path(), data_ / "plovenka");
+      options.binary = PLOVENKA_LAUNCHER;
+      options.env.emplace_back("XDG_DATA_HOME", data_.path());
+    }
     if (const std::string exe = windowsProgram(); !exe.empty()) {
       // The program works in the folder of its .exe, as after a double-click.
       fs::copy_file(exe, dir_ / "plovenka.exe");
@@ -285,7 +304,7 @@ class CaseRun {
     options.term = term;
     options.cols = c.cols;
     options.rows = c.rows;
-    options.env = c.env;
+    options.env.insert(options.env.end(), c.env.begin(), c.env.end());
     options.separateInput = c.separateInput;
     options.boldIsBright = kind_.colours < 16;
     for (const auto& [name, limit] : c.limits) {
@@ -499,6 +518,10 @@ class CaseRun {
       EXPECT_EQ(*count, std::stoi(arg)) << "child processes of the program";
       return true;
     }
+    if (verb == "gone") {
+      expectNothingLeft();
+      return true;
+    }
     if (verb == "unseen") {
       EXPECT_EQ(session_->output().find(arg), std::string::npos)
           << "\"" << arg << "\" was written on the terminal";
@@ -589,6 +612,30 @@ class CaseRun {
                               << got;
   }
 
+  // Waits a moment for the processes of the program to be gone: its process
+  // group, and the browser's process and process group.
+  void expectNothingLeft() {
+    ASSERT_FALSE(session_->running()) << "gone: the program has not ended";
+    std::vector<std::pair<std::string, pid_t>> watched{
+        {"the program's process group", -session_->pid()}};
+    const std::string recorded = test::readFile(dir_ / "browser.pid");
+    if (recorded != "<missing>") {
+      const pid_t browser = std::stoi(recorded);
+      watched.emplace_back("the browser", browser);
+      watched.emplace_back("the browser's process group", -browser);
+    }
+    for (const auto& entry : watched) {
+      const std::string& what = entry.first;
+      const pid_t target = entry.second;
+      const auto isGone = [target] { return ::kill(target, 0) != 0 && errno == ESRCH; };
+      const auto deadline = PtySession::Clock::now() + kWaitTimeout;
+      while (!isGone() && PtySession::Clock::now() < deadline) ::usleep(10'000);
+      const bool gone = isGone();
+      EXPECT_TRUE(gone) << what << " (" << target << ") is still there";
+      if (!gone) ::kill(target, SIGKILL);  // nothing of a failed case lingers
+    }
+  }
+
   void expectSane() {
     ASSERT_TRUE(!session_->running() || session_->stopped())
         << "sane: the program has neither ended nor stopped";
@@ -616,6 +663,7 @@ class CaseRun {
   const TerminalKind& kind_;
   std::string value_;
   test::TempDir dir_;
+  test::TempDir data_;  // the launcher's XDG_DATA_HOME
   std::unique_ptr<PtySession> session_;
   std::size_t typedAt_ = 0;  // the length of the output when keys were last typed
   PtySession::Clock::time_point pastedAt_ = PtySession::Clock::now();

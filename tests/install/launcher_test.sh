@@ -79,6 +79,20 @@ relative|relative/data|$home/.local/share/plovenka
 absolute with blanks|$tmp/my data|$tmp/my data/plovenka
 EOF
 
+# Without any standard input the program still says what it needs.
+case_name="closed standard input"
+home="$tmp/home without input"
+mkdir "$home"
+(
+  cd "$elsewhere" || exit 99
+  export HOME="$home"
+  unset XDG_DATA_HOME
+  exec "$launcher" <&- >"$tmp/stdout" 2>"$tmp/stderr"
+)
+status=$?
+[ "$status" = 1 ] || fail "exit status $status, expected 1"
+[ "$(cat "$tmp/stderr")" = "$no_terminal" ] || fail "standard error: $(cat "$tmp/stderr")"
+
 # The options are answered without a terminal and without a home: nothing is
 # made, and the program is not started. Each case: its name, the arguments,
 # the exit status, the expected standard output and standard error (files in

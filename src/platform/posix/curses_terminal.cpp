@@ -41,6 +41,12 @@ constexpr int kMinRows = 24;  // row 25 is never written, so 24 rows show everyt
 constexpr int kMinCols = Screen::kCols;
 constexpr int kEscDelayMs = 25;
 constexpr wint_t kSuspendKey = 26;  // Ctrl+Z, which raw mode delivers as a byte
+// The most the program reads of its input at once, where it reads it itself.
+constexpr std::size_t kAheadPiece = 4096;
+// So much input waiting is a paste: no key sends as many bytes.
+constexpr int kPasteWaiting = 64;
+// What an invalid byte of the input reads as: a character that is no key.
+constexpr char32_t kInvalidInput = U'\uFFFD';
 
 // --- Signals: the handlers only set flags; readKey acts on them. -------------
 
@@ -271,6 +277,37 @@ class HeldSignals {
 
 enum class Input { Ready, Timeout, Interrupted, Gone };
 
+// Whether curses, having handed back the sequence `seen` unmatched, holds
+// nothing it read ahead beyond it: it reads ahead only while what it has read
+// may still grow into a key it knows, from the last ESC on.
+bool nothingReadBeyond(std::string_view seen) {
+  const std::size_t esc = seen.rfind('\x1b');
+  const std::string tail(esc == std::string_view::npos ? seen : seen.substr(esc));
+  return key_defined(tail.c_str()) == 0;
+}
+
+// Whether curses, having matched the key `code`, holds nothing it read ahead:
+// no sequence of that key is the start of a longer one, for which it would
+// have read on.
+bool matchedAlone(int code) {
+  bool alone = false;
+  for (int i = 0;; ++i) {
+    char* bound = keybound(code, i);
+    if (bound == nullptr) break;
+    alone = key_defined(bound) > 0;
+    std::free(bound);
+    if (!alone) break;
+  }
+  return alone;
+}
+
+// Whether a key types something (and so means nothing while the notice for a
+// small terminal is up).
+bool typedKey(const Key& key) {
+  return key.kind == Key::Kind::Char || key.kind == Key::Kind::Extended ||
+         key.kind == Key::Kind::Unmappable;
+}
+
 }  // namespace
 
 struct CursesTerminal::State {
@@ -298,6 +335,15 @@ struct CursesTerminal::State {
   // Whether curses' queue of input is known to be empty: curses reads ahead
   // while it matches a key's sequence, and takes back what is given back.
   bool queueEmpty = false;
+  // Input the program reads itself, past curses, while a paste comes (more
+  // waits than a key sends, or the line is full and the rest is dropped):
+  // curses reads one byte per system call, with a poll before each, which
+  // made a long paste cost seconds. It is taken only while
+  // curses holds nothing read ahead, and curses is not asked again until all
+  // of it is read and nothing more waits: the bytes keep their order.
+  std::string ahead;
+  std::size_t aheadAt = 0;  // what is read of it
+  bool readingAhead = false;
 
   std::array<wchar_t, 256> shown{};  // the character each CP852 byte shows as
   std::unordered_map<int, Key> keys;
@@ -396,6 +442,56 @@ struct CursesTerminal::State {
     pair0Set = true;
     full = true;
     clearok(curscr, TRUE);
+  }
+
+  bool haveAhead() const { return aheadAt < ahead.size(); }
+
+  // Whether a paste waits on standard input (see kPasteWaiting).
+  static bool pasteWaits() {
+    int waiting = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting >= kPasteWaiting;
+  }
+
+  void dropAhead() {
+    ahead.clear();
+    aheadAt = 0;
+    readingAhead = false;
+  }
+
+  // Appends a piece of what waits on standard input to `ahead`, waiting up to
+  // `timeoutMs` for it: false when nothing came (the end of input included,
+  // which curses' own read then finds).
+  bool takeAhead(int timeoutMs) {
+    ahead.erase(0, aheadAt);  // what was read: the rest, a sequence begun, stays
+    aheadAt = 0;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&in, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || (in.revents & POLLIN) == 0) return false;
+    const std::size_t had = ahead.size();
+    ahead.resize(had + kAheadPiece);
+    const ssize_t got = ::read(STDIN_FILENO, ahead.data() + had, kAheadPiece);
+    ahead.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    return got > 0;
+  }
+
+  // The next character of `ahead` (which holds one) as the locale encodes
+  // it, and how many bytes it took; the rest of a character may come a
+  // moment later. An invalid byte is kInvalidInput.
+  char32_t aheadCharacter(std::size_t& length) {
+    for (;;) {
+      wchar_t wc = 0;
+      std::mbstate_t state{};
+      const std::size_t left = ahead.size() - aheadAt;
+      const std::size_t n = std::mbrtowc(&wc, ahead.data() + aheadAt, left, &state);
+      if (n == static_cast<std::size_t>(-2) && takeAhead(get_escdelay())) continue;
+      length = n == 0 || n > left ? 1 : n;
+      aheadAt += length;
+      if (n == 0) return 0;
+      return n > left ? kInvalidInput : static_cast<char32_t>(wc);
+    }
   }
 
   // Waits up to `timeoutMs` (forever when negative) for standard input.
@@ -618,6 +714,23 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
       gBreakPending = 0;
       return Key::breakKey();
     }
+    // A paste is read past curses, in pieces, once curses holds nothing read
+    // ahead of it.
+    if (!s.readingAhead && s.queueEmpty && State::pasteWaits()) s.readingAhead = true;
+    if (s.haveAhead() || (s.readingAhead && s.takeAhead(0))) {
+      std::size_t length = 0;
+      const char32_t got = s.aheadCharacter(length);
+      if (got == kSuspendKey && gJobControl) {
+        stopForShell();
+        continue;
+      }
+      std::optional<Key> key =
+          term::startsEscape(got) ? aheadKeyAfterEscape(got) : term::keyForChar(got);
+      if (!key) continue;
+      if (typedKey(*key) && s.notice) continue;  // the user cannot see what it would do
+      return key;
+    }
+    s.readingAhead = false;  // curses reads again, and holds nothing read ahead
     wint_t ch = 0;
     errno = 0;
     const int rc = wget_wch(stdscr, &ch);
@@ -632,8 +745,9 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
         stopForShell();
         continue;
       }
-      s.queueEmpty = false;
+      s.queueEmpty = matchedAlone(static_cast<int>(ch));
       if (ch == KEY_MOUSE) {
+        s.queueEmpty = false;
         // Curses took the start of a mouse report; the rest is still to come.
         (void)keyAfterEscape(ctl::kEscape, s.mouseIntro);
         continue;
@@ -649,13 +763,15 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
         continue;
       }
       const auto got = static_cast<char32_t>(ch);
-      if (got < 0x20 || got == 0x7F || term::startsEscape(got)) s.queueEmpty = false;
+      if (got < 0x20 || got == 0x7F) {
+        const char control[2] = {static_cast<char>(got), '\0'};
+        s.queueEmpty = got != 0 && nothingReadBeyond(control);
+      }
+      if (term::startsEscape(got)) s.queueEmpty = false;
       std::optional<Key> key =
           term::startsEscape(got) ? keyAfterEscape(got) : term::keyForChar(got);
       if (!key) continue;
-      const bool typed = key->kind == Key::Kind::Char || key->kind == Key::Kind::Extended ||
-                         key->kind == Key::Kind::Unmappable;
-      if (typed && s.notice) continue;  // the user cannot see what it would do
+      if (typedKey(*key) && s.notice) continue;  // the user cannot see what it would do
       return key;
     }
     // Nothing in curses' buffer.
@@ -687,6 +803,9 @@ std::optional<Key> CursesTerminal::readKey(KeyWait how) {
 std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_view taken) {
   const HeldSignals held;  // a signal waits until the sequence is read whole
   term::EscapeReader reader(start);
+  std::string seen;  // the sequence as curses read it
+  cp852::appendUtf8(seen, start);
+  seen += taken;
   for (char c : taken) reader.feed(static_cast<unsigned char>(c));
   while (!reader.ended()) {
     wint_t c = 0;
@@ -697,6 +816,7 @@ std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_vi
       if (::poll(&in, 1, get_escdelay()) > 0) rc = wget_wch(stdscr, &c);
     }
     if (rc == ERR) {
+      state_->queueEmpty = true;
       reader.end();
       return reader.key();
     }
@@ -706,14 +826,46 @@ std::optional<Key> CursesTerminal::keyAfterEscape(char32_t start, std::string_vi
       reader.end();
       return reader.key();
     }
+    cp852::appendUtf8(seen, static_cast<char32_t>(c));
     switch (reader.feed(static_cast<char32_t>(c))) {
+      case term::EscapeReader::Step::More:
+        break;
+      case term::EscapeReader::Step::Done:
+        // Known again, so that a paste after it can go in bulk.
+        state_->queueEmpty = nothingReadBeyond(seen);
+        return reader.key();
+      case term::EscapeReader::Step::HandBack:
+        unget_wch(static_cast<wchar_t>(c));
+        state_->queueEmpty = false;
+        return reader.key();
+    }
+  }
+  return reader.key();
+}
+
+// The same for an escape in the input the program reads itself. No signal is
+// held: a wait for the rest of the sequence that a signal cuts short is taken
+// up again.
+std::optional<Key> CursesTerminal::aheadKeyAfterEscape(char32_t start) {
+  State& s = *state_;
+  term::EscapeReader reader(start);
+  while (!reader.ended()) {
+    // Nobody has waited for the rest yet (curses waits the escape delay
+    // before it hands an ESC back): it may come a moment later, whatever
+    // part of the sequence it is.
+    if (!s.haveAhead() && !s.takeAhead(get_escdelay())) {
+      reader.end();
+      break;
+    }
+    std::size_t length = 0;
+    const char32_t c = s.aheadCharacter(length);
+    switch (reader.feed(c)) {
       case term::EscapeReader::Step::More:
         break;
       case term::EscapeReader::Step::Done:
         return reader.key();
       case term::EscapeReader::Step::HandBack:
-        unget_wch(static_cast<wchar_t>(c));
-        state_->queueEmpty = false;
+        s.aheadAt -= length;
         return reader.key();
     }
   }
@@ -727,6 +879,7 @@ void CursesTerminal::stopForShell() {
   const HeldSignals held;  // SIGTSTP and SIGCONT wait until let through below
   gSuspendPending = 0;
   flushinp();  // keys typed ahead of the stop are not for the shell
+  state_->dropAhead();
   endwin();
   // SIGTSTP's own default action stops the program (and its whole job, as a
   // wrapper script may wait for it); the signal is held until let through.
@@ -764,6 +917,7 @@ void CursesTerminal::takeBack() {
 
 void CursesTerminal::discardTypedAhead() {
   flushinp();
+  state_->dropAhead();
   state_->queueEmpty = true;
 }
 
@@ -771,22 +925,17 @@ void CursesTerminal::dropTypedCharacters() {
   State& s = *state_;
   // What curses has read ahead comes before what waits: then this one is not
   // for now.
-  if (!s.queueEmpty) return;
+  if (!s.readingAhead && !s.queueEmpty) return;
+  // From here on the program reads its input itself, until nothing waits.
+  s.readingAhead = true;
   const bool utf8 = utf8Now();
-  // Read in pieces that curses' queue can take back whole.
-  std::array<char, 64> piece{};
   for (;;) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) return;
-    const ssize_t n = ::read(STDIN_FILENO, piece.data(), piece.size());
-    if (n <= 0) return;  // the end of input, which the next read finds too
-    const std::string_view got(piece.data(), static_cast<std::size_t>(n));
-    const std::size_t plain = term::plainCharacters(got, utf8);
-    if (plain == got.size()) continue;
-    // The rest is read as usual: given back to curses, last byte first.
-    for (std::size_t i = got.size(); i-- > plain;) ungetch(static_cast<unsigned char>(got[i]));
-    s.queueEmpty = false;
-    return;
+    if (!s.haveAhead() && !s.takeAhead(0)) return;
+    const std::string_view rest(s.ahead.data() + s.aheadAt, s.ahead.size() - s.aheadAt);
+    s.aheadAt += term::plainCharacters(rest, utf8);
+    // The first byte of another kind, or a character cut off at the end of
+    // the piece, is read as usual.
+    if (s.haveAhead()) return;
   }
 }
 
@@ -805,7 +954,8 @@ void CursesTerminal::suspend() {
   s.suspended = true;
   gCursesActive = false;
   gTerminalOurs = 0;
-  // The program that gets the terminal is part of the job: Ctrl+Z stops the
+  // The program that gets the terminal is part of the job (or a job of the
+  // program's own, which stops the program when it stops): Ctrl+Z stops the
   // two together, and the program waits for it without touching the terminal.
   if (gJobControl) {
     struct sigaction stop {};

@@ -43,9 +43,11 @@ class CursesTerminal final : public Terminal {
   // draws the screen whole again and goes on with the same read.
   std::optional<Key> readKey(KeyWait how) override;
   void discardTypedAhead() override;
-  // Reads what waits on standard input in small pieces and drops their plain
-  // characters; the first byte of another kind and the rest of its piece go
-  // back to curses. Only when curses holds nothing read ahead.
+  // Drops the plain characters that wait on standard input, up to the first
+  // byte of another kind, which is read as usual. Only when curses holds
+  // nothing read ahead. From then on the program reads its input itself, in
+  // pieces of 4 KiB, past curses, until nothing more waits: a long paste
+  // costs a read per piece instead of a read and a poll per byte.
   void dropTypedCharacters() override;
   void beep() override;
   // While the terminal is handed over, Ctrl+Z stops the program together with
@@ -67,6 +69,7 @@ class CursesTerminal final : public Terminal {
   void drawNotice();
   void redrawAfterResize();
   std::optional<Key> keyAfterEscape(char32_t start, std::string_view taken = {});
+  std::optional<Key> aheadKeyAfterEscape(char32_t start);
   void stopForShell();
   void takeBack();
 

@@ -275,7 +275,8 @@ TEST(TerminalTables, WhatFollowsEscIsOneKeyOrDroppedWhole) {
       {U"[<0;10;10m", std::nullopt, U""},
       {U"[M !!x", std::nullopt, U"x"},  // X10 mouse report
       {U"[M\u00FF\u00FF\u00FFx", std::nullopt, U"x"},
-      {U"]0;title\ax", std::nullopt, U"x"},  // OSC to BEL or ST
+      {U"[M !\x1bOD", std::nullopt, U"\x1bOD"},  // broken off by a key
+      {U"]0;title\ax", std::nullopt, U"x"},      // OSC to BEL or ST
       {U"]11;rgb:0000/0000/0000\x1b\\x", std::nullopt, U"x"},
       {U"]0;title\u009Cx", std::nullopt, U"x"},
       {U"P1$r0m\x1b\\x", std::nullopt, U"x"},  // DCS, APC, PM, SOS
