@@ -20,6 +20,6 @@ if(PLOVENKA_BENCH)
 
   file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*_benchmark.cpp)
   add_executable(plovenka_benchmarks ${BENCH_SOURCES})
-  target_link_libraries(plovenka_benchmarks PRIVATE plovenka_shell benchmark::benchmark
-                                                    benchmark::benchmark_main)
+  target_link_libraries(plovenka_benchmarks PRIVATE plovenka_shell plovenka_scripted_terminal
+                                                    benchmark::benchmark benchmark::benchmark_main)
 endif()
