@@ -15,8 +15,8 @@
 
 #include "app/app.h"
 #include "base/cp852.h"
-#include "console/scripted_terminal.h"
 #include "shell/shell.h"
+#include "support/scripted_terminal.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct Run {
 };
 
 Run runProgram(const std::string& keys) {
-  ScriptedTerminal terminal(keys);
+  test::ScriptedTerminal terminal(keys);
   Console console(terminal, [] { return LocalTime{2026, 12, 22, 14, 5, 9, 0}; });
   Projekt projekt;
   App app(console, projekt);

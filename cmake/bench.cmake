@@ -21,8 +21,8 @@ if(PLOVENKA_BENCH)
 
   file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*_benchmark.cpp)
   add_executable(plovenka_benchmarks ${BENCH_SOURCES} bench/pty_child.cpp)
-  target_link_libraries(plovenka_benchmarks PRIVATE plovenka_shell benchmark::benchmark
-                                                    benchmark::benchmark_main util)
+  target_link_libraries(plovenka_benchmarks PRIVATE plovenka_shell plovenka_scripted_terminal
+                                                    benchmark::benchmark benchmark::benchmark_main util)
   # The paste benchmark runs the built program on a pseudo-terminal.
   target_compile_definitions(plovenka_benchmarks PRIVATE PLOVENKA_PROGRAM="$<TARGET_FILE:plovenka>")
   add_dependencies(plovenka_benchmarks plovenka)

@@ -11,10 +11,10 @@
 
 #include "app/app.h"
 #include "base/cp852.h"
-#include "console/scripted_terminal.h"
 #include "fuzz_support.h"
 #include "reference.h"
 #include "shell/shell.h"
+#include "support/scripted_terminal.h"
 
 using namespace plovenka;
 
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  ScriptedTerminal terminal;
+  test::ScriptedTerminal terminal;
   Console console(terminal);
   Projekt projekt;
   App app(console, projekt);

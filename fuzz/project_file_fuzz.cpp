@@ -12,11 +12,11 @@
 
 #include "app/app.h"
 #include "app/error_handler.h"
-#include "console/scripted_terminal.h"
 #include "files/project_file.h"
 #include "fuzz_support.h"
 #include "reference.h"
 #include "support/file_order.h"
+#include "support/scripted_terminal.h"
 #include "text/number_text.h"
 
 namespace plovenka {
@@ -46,7 +46,7 @@ struct Run {
       return true;
     }
   }
-  ScriptedTerminal terminal;
+  test::ScriptedTerminal terminal;
   Console console{terminal};
   App app;
 };

@@ -7,13 +7,13 @@
 #include <cctype>
 #include <ostream>
 
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 
 namespace plovenka {
 namespace {
 
 struct ConsoleFixture : ::testing::Test {
-  ScriptedTerminal terminal;
+  test::ScriptedTerminal terminal;
   LocalTime now{2004, 12, 3, 14, 5, 9, 0};
   Console con{terminal, [this] { return now; }};
   std::vector<int> codes;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "console/scripted_terminal.h"
 #include "support/diff.h"
 #include "support/files.h"
+#include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace plovenka::test {

@@ -1,4 +1,4 @@
-#include "console/scripted_terminal.h"
+#include "support/scripted_terminal.h"
 
 #include <array>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include "base/cp852.h"
 
-namespace plovenka {
+namespace plovenka::test {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::optional<Key> ScriptedTerminal::readKey(KeyWait wait) {
   }
 }
 
-}  // namespace plovenka
+}  // namespace plovenka::test

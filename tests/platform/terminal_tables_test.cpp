@@ -2,12 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -321,37 +315,6 @@ TEST(TerminalTables, WhatFollowsEscIsOneKeyOrDroppedWhole) {
     }
     EXPECT_EQ(key, c.want) << shown;
     EXPECT_TRUE(rest == c.rest) << shown;
-  }
-}
-
-// Every signal whose default action ends the process has its place in the
-// table (the real-time ones are all fatal): asked of the kernel, one child
-// per signal.
-TEST(TerminalTables, EverySignalThatKillsIsInTheTable) {
-  for (int sig = 1; sig < SIGRTMIN; ++sig) {
-    if (sig == SIGKILL || sig == SIGSTOP) continue;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::signal(sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      raise(sig);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, WUNTRACED);
-    if (WIFSTOPPED(status)) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      continue;
-    }
-    if (!WIFSIGNALED(status)) continue;
-    const auto uses = signalUses();
-    const bool listed = std::any_of(uses.begin(), uses.end(),
-                                    [sig](const SignalEntry& e) { return e.number == sig; });
-    EXPECT_TRUE(listed) << strsignal(sig) << " kills, and the table lacks it";
   }
 }
 

@@ -18,7 +18,7 @@
 
 #include "platform/terminal.h"
 
-namespace plovenka {
+namespace plovenka::test {
 
 class ScriptedTerminal : public Terminal {
  public:
@@ -54,4 +54,4 @@ class ScriptedTerminal : public Terminal {
   int beeps_ = 0, suspends_ = 0, resumes_ = 0;
 };
 
-}  // namespace plovenka
+}  // namespace plovenka::test
