@@ -6,17 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "base/cp852.h"
 #include "base/failure.h"
 #include "platform/posix_common/descriptors.h"
-#include "platform/posix_common/errno_codes.h"
 #include "platform/system_files.h"
 
 namespace plovenka::system_files {
