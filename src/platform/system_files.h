@@ -1,9 +1,9 @@
 #pragma once
 // The operating system's files under the channels: opening, reading, writing,
-// flushing and replacing, one implementation per platform
-// (system_files_posix.cpp, system_files_win32.cpp). Every failure throws
-// Failure with the program's code for it; `path` and `mode` are the channel's,
-// for the code.
+// flushing and replacing, one implementation per platform (system_files.cpp in
+// posix/, win32/ and web/, with what the POSIX one and the browser's share in
+// posix_common/). Every failure throws Failure with the program's code for it;
+// `path` and `mode` are the channel's, for the code.
 
 #include <cstddef>
 #include <cstdint>

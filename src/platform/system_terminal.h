@@ -1,7 +1,7 @@
 #pragma once
 // The real terminal of the platform the program is built for: the ncursesw
-// backend (curses_terminal.*) or the Win32 console one (win32_terminal.*),
-// whichever the build links.
+// backend (curses_terminal.*), the Win32 console one (win32_terminal.*) or the
+// browser page's (web_terminal.*), whichever the build links.
 
 #include <memory>
 #include <string>

@@ -1,9 +1,10 @@
 #pragma once
-// The data of the terminal backends, curses and the Windows console alike: how
-// PC colours and code page 852 bytes are shown, how the keys a terminal or the
-// console sends become PC keys, the signals the program meets, and the notice
-// for a small terminal. Nothing here includes curses or <windows.h>, so the
-// tables can be checked without a terminal.
+// The data of the terminal backends, curses, the Windows console and the
+// browser's page alike: how PC colours and code page 852 bytes are shown, how
+// the keys a terminal, the console or the page sends become PC keys, the
+// signals the program meets, and the notice for a small terminal. Nothing here
+// includes curses or <windows.h>, so the tables can be checked without a
+// terminal.
 
 #include <cstdint>
 #include <optional>

@@ -1,21 +1,19 @@
-// The channels' files on a POSIX system: descriptors, a temporary file and a
-// rename for the crash-safe replace.
+// The channels' files on a POSIX system: descriptors (what the browser shares
+// of them is in posix_common/), a temporary file and a rename for the
+// crash-safe replace.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "base/cp852.h"
 #include "base/failure.h"
-#include "platform/posix/descriptors.h"
-#include "platform/posix/errno_codes.h"
+#include "platform/posix_common/descriptors.h"
 #include "platform/system_files.h"
 
 namespace plovenka::system_files {
@@ -131,27 +129,12 @@ mode_t currentUmask() {
 
 }  // namespace
 
-SystemFile::SystemFile(SystemFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)) {}
-
-SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kNone) ::close(fdOf(handle_));
-    handle_ = std::exchange(other.handle_, kNone);
-  }
-  return *this;
-}
-
 SystemFile::~SystemFile() {
   if (handle_ != kNone) ::close(fdOf(handle_));
 }
 
 std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
   return writeSome(fdOf(handle_), bytes, path, mode);
-}
-
-std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
-  return readSome(fdOf(handle_), into, size, path, mode);
 }
 
 void SystemFile::sync(const std::string& path, FileMode mode) {
@@ -166,11 +149,7 @@ void SystemFile::close(const std::string& path, FileMode mode) {
 }
 
 SystemFile openInput(const std::string& path) {
-  refuseIfNotRegular(path);
-  SystemFile file{openRetrying(path, O_RDONLY)};
-  if (!file.isOpen()) fail(errno, path, FileMode::Input);
-  requireRegular(fdOf(file.handle()), path, FileMode::Input);
-  return file;
+  return openRegularInput(path);
 }
 
 Replacement createReplacement(const std::string& path) {
@@ -238,23 +217,9 @@ void putInPlace(SystemFile&, const std::string& temp, const std::string& target,
 }
 
 void overwrite(SystemFile& file, std::string_view bytes, const std::string& path) {
-  constexpr FileMode mode = FileMode::Output;
   const int fd = fdOf(file.handle());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno, path, mode);
-    if (n == 0) throw Failure{FailureCode::DiskFull};
-    done += static_cast<std::size_t>(n);
-  }
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) fail(errno, path, mode);
-  if (::fsync(fd) != 0) fail(errno, path, mode);
-}
-
-void removeTemporary(const std::string& temp) noexcept {
-  ::unlink(temp.c_str());
+  writeOver(fd, bytes, path);
+  if (::fsync(fd) != 0) fail(errno, path, FileMode::Output);
 }
 
 SystemFile openAppend(const std::string& path) {

@@ -5,7 +5,8 @@
 // its place, so a save that does not finish leaves the old file in the store;
 // an appended file in memory holds only what is still to go to the store. One
 // user and no links: none of the owners, groups and shared folders of a POSIX
-// system.
+// system. What the descriptors under them share with a POSIX system's is in
+// posix_common/.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@
 #include <utility>
 
 #include "base/failure.h"
-#include "platform/posix/descriptors.h"
+#include "platform/posix_common/descriptors.h"
 #include "platform/system_files.h"
 #include "platform/web/file_store.h"
 
@@ -35,17 +36,6 @@ void closeDescriptor(int fd) noexcept {
 
 }  // namespace
 
-SystemFile::SystemFile(SystemFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)) {}
-
-SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kNone) closeDescriptor(fdOf(handle_));
-    handle_ = std::exchange(other.handle_, kNone);
-  }
-  return *this;
-}
-
 SystemFile::~SystemFile() {
   if (handle_ != kNone) closeDescriptor(fdOf(handle_));
 }
@@ -53,10 +43,6 @@ SystemFile::~SystemFile() {
 std::size_t SystemFile::write(std::string_view bytes, const std::string& path, FileMode mode) {
   file_store::requireStored(fdOf(handle_));
   return writeSome(fdOf(handle_), bytes, path, mode);
-}
-
-std::size_t SystemFile::read(char* into, std::size_t size, const std::string& path, FileMode mode) {
-  return readSome(fdOf(handle_), into, size, path, mode);
 }
 
 void SystemFile::sync(const std::string& path, FileMode mode) {
@@ -78,11 +64,7 @@ void SystemFile::close(const std::string& path, FileMode mode) {
 
 SystemFile openInput(const std::string& path) {
   file_store::fetch(path);
-  refuseIfNotRegular(path);
-  SystemFile file{openRetrying(path, O_RDONLY)};
-  if (!file.isOpen()) fail(errno, path, FileMode::Input);
-  requireRegular(fdOf(file.handle()), path, FileMode::Input);
-  return file;
+  return openRegularInput(path);
 }
 
 Replacement createReplacement(const std::string& path) {
@@ -115,23 +97,8 @@ void putInPlace(SystemFile&, const std::string& temp, const std::string& target,
 }
 
 void overwrite(SystemFile& file, std::string_view bytes, const std::string& path) {
-  constexpr FileMode mode = FileMode::Output;
-  const int fd = fdOf(file.handle());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno, path, mode);
-    if (n == 0) throw Failure{FailureCode::DiskFull};
-    done += static_cast<std::size_t>(n);
-  }
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) fail(errno, path, mode);
+  writeOver(fdOf(file.handle()), bytes, path);
   file_store::persist(path, path);
-}
-
-void removeTemporary(const std::string& temp) noexcept {
-  ::unlink(temp.c_str());
 }
 
 SystemFile openAppend(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "platform/posix/descriptors.h"
+#include "platform/posix_common/descriptors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "base/cp852.h"
 #include "base/failure.h"
-#include "platform/posix/errno_codes.h"
+#include "platform/posix_common/errno_codes.h"
 #include "platform/system_files.h"
 
 namespace plovenka::system_files {
@@ -74,12 +73,28 @@ std::size_t readSome(int fd, char* into, std::size_t size, const std::string& pa
   }
 }
 
-}  // namespace descriptors
-
-std::string systemPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return cp852::toUtf8(path);
+SystemFile openRegularInput(const std::string& path) {
+  refuseIfNotRegular(path);
+  SystemFile file{openRetrying(path, O_RDONLY)};
+  if (!file.isOpen()) fail(errno, path, FileMode::Input);
+  requireRegular(fdOf(file.handle()), path, FileMode::Input);
+  return file;
 }
+
+void writeOver(int fd, std::string_view bytes, const std::string& path) {
+  constexpr FileMode mode = FileMode::Output;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno, path, mode);
+    if (n == 0) throw Failure{FailureCode::DiskFull};
+    done += static_cast<std::size_t>(n);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) fail(errno, path, mode);
+}
+
+}  // namespace descriptors
 
 }  // namespace plovenka::system_files

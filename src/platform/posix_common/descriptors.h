@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/file_mode.h"
+#include "platform/system_files.h"
 
 namespace plovenka::system_files::descriptors {
 
@@ -36,5 +37,12 @@ void cutAtCtrlZ(int fd, const std::string& path);
 // many bytes it took or gave.
 std::size_t writeSome(int fd, std::string_view bytes, const std::string& path, FileMode mode);
 std::size_t readSome(int fd, char* into, std::size_t size, const std::string& path, FileMode mode);
+
+// An existing regular file for reading, the name and then the open file
+// checked (anything else: 54).
+SystemFile openRegularInput(const std::string& path);
+// Writes `bytes` over the file from its start and cuts it after them, each
+// write repeated when a signal interrupts it; not flushed.
+void writeOver(int fd, std::string_view bytes, const std::string& path);
 
 }  // namespace plovenka::system_files::descriptors

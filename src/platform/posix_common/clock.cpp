@@ -1,4 +1,5 @@
-// The local time on a POSIX system.
+// The local time on a POSIX system, and in the browser through Emscripten's C
+// library.
 
 #include <sys/time.h>
 

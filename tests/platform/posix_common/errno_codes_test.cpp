@@ -1,6 +1,6 @@
 // The errno table, entry by entry: a second list, written out by meaning.
 
-#include "platform/posix/errno_codes.h"
+#include "platform/posix_common/errno_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/posix/errno_codes.h"
+#include "platform/posix_common/errno_codes.h"
 
 namespace plovenka {
 
