@@ -3,7 +3,8 @@
 // and kept; without a network the kept copy serves.
 'use strict';
 const CACHE = 'plovenka-site';
-const FILES = ['./', 'index.html', 'page.css', 'storage.js', 'page.js', 'plovenka.js', 'plovenka.wasm', 'console.woff2'];
+const FILES = ['./', 'index.html', 'page.css', 'store-layout.js', 'storage.js', 'facts.js', 'page.js', 'plovenka.js',
+  'plovenka.wasm', 'console.woff2'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
@@ -18,8 +19,9 @@ self.addEventListener('fetch', (event) => {
     fetch(request)
       .then((response) => {
         if (response.ok) {
+          // The worker is kept until the copy is in the cache.
           const copy = response.clone();
-          caches.open(CACHE).then((cache) => cache.put(request, copy));
+          event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
         }
         return response;
       })

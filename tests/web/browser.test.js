@@ -636,30 +636,34 @@ test('the panel lists every stored file as the store changes', () =>
     await expectListed(web, ['plovenka.cfg', 'plovenka.log', 'x.swi']);
     // Written straight into the store, as another page of the site may:
     // listed once the panel is opened again.
-    await web.page.evaluate(() => new Promise((resolve, reject) => {
-      const request = indexedDB.open('plovenka', window.plovenkaStoreLayout.version);
-      request.onsuccess = () => {
-        const t = request.result.transaction(['files', 'chunks'], 'readwrite');
-        const files = t.objectStore('files');
-        const chunks = t.objectStore('chunks');
-        for (const [name, bytes] of [['.primo.swi', [32, 48, 32]], ['slozka/y.swi', [32, 49, 32]]]) {
-          files.put({size: bytes.length, mtime: Date.now(), next: 1, last: bytes.length}, name);
-          chunks.put(new Uint8Array(bytes), [name, 0]);
-        }
-        t.oncomplete = () => resolve();
-        t.onerror = () => reject(t.error);
-      };
-      request.onerror = () => reject(request.error);
-    }));
+    await web.page.evaluate(async () => {
+      const {CHUNKS, DATABASE, FILES, VERSION} = await import('./store-layout.js');
+      return new Promise((resolve, reject) => {
+        const request = indexedDB.open(DATABASE, VERSION);
+        request.onsuccess = () => {
+          const t = request.result.transaction([FILES, CHUNKS], 'readwrite');
+          const files = t.objectStore(FILES);
+          const chunks = t.objectStore(CHUNKS);
+          for (const [name, bytes] of [['.primo.swi', [32, 48, 32]], ['slozka/y.swi', [32, 49, 32]]]) {
+            files.put({size: bytes.length, mtime: Date.now(), next: 1, last: bytes.length}, name);
+            chunks.put(new Uint8Array(bytes), [name, 0]);
+          }
+          t.oncomplete = () => resolve();
+          t.onerror = () => reject(t.error);
+        };
+        request.onerror = () => reject(request.error);
+      });
+    });
     await web.page.click('#files > summary');
     await openPanel(web);
     const straight = ['plovenka.cfg', 'plovenka.log', 'x.swi', '.primo.swi', 'slozka/y.swi'];
     await expectListed(web, straight);
     // A change made while a listing runs (held here after it has read the
     // store) is listed once that listing is done.
-    await web.page.evaluate(() => {
-      const list = window.plovenkaStorage.list.bind(window.plovenkaStorage);
-      window.plovenkaStorage.list = async () => {
+    await web.page.evaluate(async () => {
+      const {storage} = await import('./storage.js');
+      const list = storage.list.bind(storage);
+      storage.list = async () => {
         const files = await list();
         if (window.hold) {
           window.held = true;
@@ -671,7 +675,7 @@ test('the panel lists every stored file as the store changes', () =>
         window.release = resolve;
       });
     });
-    const write = (name) => web.page.evaluate((n) => window.plovenkaStorage.write(n, new Uint8Array([49])), name);
+    const write = (name) => web.page.evaluate(async (n) => (await import('./storage.js')).storage.write(n, new Uint8Array([49])), name);
     await write('d1.swi');
     await web.page.waitForFunction(() => window.held, {timeout: kWait});
     await write('d2.swi');
@@ -680,7 +684,7 @@ test('the panel lists every stored file as the store changes', () =>
       window.release();
     });
     await expectListed(web, [...straight, 'd1.swi', 'd2.swi']);
-    await web.page.evaluate(() => window.plovenkaStorage.remove('x.swi'));
+    await web.page.evaluate(async () => (await import('./storage.js')).storage.remove('x.swi'));
     await expectListed(web, [...straight, 'd1.swi', 'd2.swi'].filter((n) => n !== 'x.swi'));
   }));
 

@@ -29,7 +29,9 @@ struct BrowserKeyEvent {
 // the break key; Ctrl with Alt is AltGr, which types its character.
 std::optional<Key> keyForBrowserEvent(const BrowserKeyEvent& event);
 
-// Keys packed into one number for the page (kind * 256 + code), and back.
+// Keys packed into one number for the page (kind * 256 + code), and back;
+// kNoPackedKey where there is none (no key waiting, no key of ours).
+inline constexpr int kNoPackedKey = -1;
 constexpr int packKey(Key key) {
   return static_cast<int>(key.kind) * 256 + key.code;
 }
