@@ -4,6 +4,7 @@
 // the page has no copy of its own.
 //   page_facts OUT.js
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
     std::fputs("usage: page_facts OUT.js\n", stderr);
     return 2;
   }
-  const std::string text = facts();
+  std::string text;
+  try {
+    text = facts();
+  } catch (const std::exception& e) {
+    std::fputs(e.what(), stderr);
+    return 1;
+  }
   std::FILE* file = std::fopen(argv[1], "wb");
   if (file == nullptr) {
     std::perror(argv[1]);
