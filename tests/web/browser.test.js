@@ -192,6 +192,18 @@ test('the report opens in a new tab with its exact bytes', () =>
     if (process.env.PLOVENKA_REPORT_TAB_SCREENSHOT) {
       await tab.screenshot({path: process.env.PLOVENKA_REPORT_TAB_SCREENSHOT, fullPage: true});
     }
+    // The next report's tab takes the place of the first one's bytes: the
+    // page keeps the object URL of the last report only.
+    const first = tab.url();
+    await web.type('1<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('druha<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    for (let i = 0; i < 100 && web.opened.filter((t) => t.type() === 'page').length < 2; ++i) await sleep(50);
+    const second = web.opened.filter((t) => t.type() === 'page')[1].url();
+    const reads = (url) => web.page.evaluate((u) => fetch(u).then((r) => r.ok, () => false), url);
+    assert.deepStrictEqual([await reads(first), await reads(second)], [false, true],
+                           'the first report\'s URL is revoked, the last one\'s is not');
   }));
 
 test('the touch keys type on a device without a keyboard', () =>
