@@ -1,7 +1,8 @@
-// Writes facts.js, what the page (web/) must know of the program, from the
-// program's own headers: the console's size, the kinds of its keys as the
-// page gets them packed, and code page 852. It runs when the site is built;
-// the page has no copy of its own.
+// Writes what the page (web/) must know of the program, from the program's
+// own headers, as exports of a JavaScript module: the console's size, the
+// kinds of its keys as the page gets them packed, and code page 852. It runs
+// when the site is built, and plovenka.js ends with what it writes; the page
+// has no copy of its own.
 //   page_facts OUT.js
 #include <cstdio>
 #include <exception>
@@ -25,8 +26,8 @@ std::string kindOf(Key::Kind kind) {
 
 std::string facts() {
   std::string out =
-      "// Written when the site is built (tools/page_facts.cpp): what the page must\n"
-      "// know of the program, from its own headers. Not to be edited.\n";
+      "\n// What the page must know of the program, from its own headers\n"
+      "// (tools/page_facts.cpp, when the site is built).\n";
   out += "// The console's rows and columns.\n";
   out += "export const ROWS = " + std::to_string(plovenka::Screen::kRows) + ";\n";
   out += "export const COLS = " + std::to_string(plovenka::Screen::kCols) + ";\n";

@@ -2,11 +2,18 @@
 // queues the keys of the focused console for it, keeps its folder in the
 // browser's store (storage.js), opens its report in a new tab, and offers a
 // new start once it has ended. The program itself is plovenka.js/.wasm, the
-// same sources as in a terminal; facts.js, written with the program, has
-// what the page must know of it (the console's size, the kinds of its keys,
-// code page 852).
-import createPlovenka from './plovenka.js';
-import { COLS, CP852_HIGH, END_OF_INPUT, KIND_BREAK, KIND_CHAR, KIND_UNMAPPABLE, NO_KEY, ROWS } from './facts.js';
+// same sources as in a terminal, which also exports what the page must know
+// of it (the console's size, the kinds of its keys, code page 852).
+import createPlovenka, {
+  COLS,
+  CP852_HIGH,
+  END_OF_INPUT,
+  KIND_BREAK,
+  KIND_CHAR,
+  KIND_UNMAPPABLE,
+  NO_KEY,
+  ROWS,
+} from './plovenka.js';
 import { storage } from './storage.js';
 
 const FOLDER = '/plovenka';

@@ -1,6 +1,6 @@
 // The application folder as the browser keeps it: one IndexedDB database
-// ("plovenka", its layout in store-layout.js) shared by every tab of the site, so
-// that all of them work on one folder. A file is an entry ({size, mtime,
+// ("plovenka", its layout below) shared by every tab of the site, so that
+// all of them work on one folder. A file is an entry ({size, mtime,
 // next, last}) and its bytes in chunks under [name, seq]: a file written whole is
 // replaced whole in one transaction, an appended file (the run log) gets its
 // new bytes as a chunk, so a store costs what was appended, not what the file
@@ -8,8 +8,7 @@
 // Names are those below the application folder ("x.swi", "sub/x.swi"), or a
 // path of its own for a file elsewhere ("/tmp/x.swi").
 //
-// `storage` is its promise-based face for the file panel and
-// the tests:
+// `storage` is its promise-based face for the file panel and the tests:
 //   list()                 [{name, size, mtime}] by name (mtime in ms since 1970)
 //   read(name)             the file's exact bytes, or null when there is none
 //   write(name, bytes[, mtime])   writes or replaces a file
@@ -27,7 +26,62 @@
 // browsers), the files live in this tab's memory and `persistent` is false.
 // onStatus(listener) tells the page how the opening of the store goes
 // ("blocked", "waiting", "open", "outdated", "closed"; see page.js).
-import { CHUNKS, CHUNK_SIZE, FILES, META, onBlocked, openStore, takeOpening } from './store-layout.js';
+
+// --- The store's layout, and its opening ------------------------------------
+// The database "plovenka", version 2: `files` holds each file's entry by
+// name ({size, mtime, next, last}), `chunks` its bytes in order under
+// [name, seq], each chunk at most CHUNK_SIZE bytes (seq below `next`; `last`
+// the length of the chunk next - 1), `meta` the note of the first visit.
+// Version 1 kept a file whole in its entry ({bytes, mtime}).
+export const DATABASE = 'plovenka';
+export const VERSION = 2;
+export const FILES = 'files';
+export const CHUNKS = 'chunks';
+export const META = 'meta';
+export const CHUNK_SIZE = 32768;
+
+// Opens the store, made or brought up to this version where needed: a
+// promise of the database, whose `blocked` is set (and the page told) while
+// another tab holds it open at an older version.
+function openStore() {
+  const opening = new Promise((resolve, reject) => {
+    const request = indexedDB.open(DATABASE, VERSION);
+    request.onupgradeneeded = (e) => {
+      const db = request.result;
+      if (e.oldVersion < 1) {
+        db.createObjectStore(FILES);
+        db.createObjectStore(META);
+      }
+      const chunks = db.createObjectStore(CHUNKS);
+      if (e.oldVersion < 1) return;
+      const files = request.transaction.objectStore(FILES);
+      files.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        const bytes = cursor.value.bytes;
+        let seq = 0;
+        for (let at = 0; at < bytes.length; at += CHUNK_SIZE) {
+          chunks.put(bytes.slice(at, at + CHUNK_SIZE), [cursor.key, seq++]);
+        }
+        const last = bytes.length ? bytes.length - (seq - 1) * CHUNK_SIZE : 0;
+        cursor.update({ size: bytes.length, mtime: cursor.value.mtime, next: seq, last });
+        cursor.continue();
+      };
+    };
+    request.onblocked = () => {
+      opening.blocked = true;
+      setStatus('blocked');
+    };
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  opening.catch(() => {});
+  return opening;
+}
+
+// Begun as this module is evaluated, which the page has first of all
+// (index.html): a new browser profile takes some 25 ms to make the database.
+let begun = self.indexedDB ? openStore() : null;
 
 const CTRL_Z = 26;
 const CTRL_Z_REACH = 128;
@@ -45,10 +99,9 @@ function setStatus(s) {
 
 function openDb() {
   if (!opening) {
-    // store-layout.js began opening it as the page loaded.
-    const request = takeOpening() || (self.indexedDB ? openStore() : null);
-    if (request && request.blocked) setStatus('blocked');
-    onBlocked(() => setStatus('blocked'));
+    // Begun as the page loaded.
+    const request = begun || (self.indexedDB ? openStore() : null);
+    begun = null;
     const slow = setTimeout(() => {
       if (status === null) setStatus('waiting');
     }, SLOW_OPEN_MS);

@@ -7,7 +7,8 @@ file(MAKE_DIRECTORY ${PLOVENKA_SITE_DIR})
 
 # The program's blocking waits (keys, the store) yield to the browser through
 # Asyncify; MODULARIZE gives the page a fresh program for every start, as
-# the default export of the ES module plovenka.js (EXPORT_ES6).
+# the default export of the ES module plovenka.js (EXPORT_ES6), whose other
+# exports are the page's facts of the program (below).
 set_target_properties(plovenka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PLOVENKA_SITE_DIR} SUFFIX .js)
 # The file panel's questions about an upload, answered by the program's own
 # start-up and name prompt: part of the program, beside main(), since they
@@ -47,22 +48,27 @@ add_custom_command(
   DEPENDS ${PLOVENKA_FONT} ${CMAKE_SOURCE_DIR}/web/font-characters.txt
   COMMENT "Cutting DejaVu Sans Mono down to code page 852")
 
-# facts.js: what the page must know of the program (the console's size, the
-# kinds of its keys, code page 852), written from the program's headers by a
-# tool of the same toolchain run under node.
+# What the page must know of the program (the console's size, the kinds of
+# its keys, code page 852), written from the program's headers by a tool of
+# the same toolchain run under node, and exported by plovenka.js beside the
+# program's factory.
 add_executable(plovenka_page_facts ${CMAKE_SOURCE_DIR}/tools/page_facts.cpp)
 target_link_libraries(plovenka_page_facts PRIVATE plovenka_base)
 target_include_directories(plovenka_page_facts PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(plovenka_page_facts PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools SUFFIX .js)
 # One file: the node of the build fetches no wasm beside it.
 target_link_options(plovenka_page_facts PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
-set(site_facts ${PLOVENKA_SITE_DIR}/facts.js)
+set(page_facts ${PROJECT_BINARY_DIR}/page_facts.js)
 add_custom_command(
-  OUTPUT ${site_facts}
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:plovenka_page_facts> ${site_facts}
+  OUTPUT ${page_facts}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:plovenka_page_facts> ${page_facts}
   DEPENDS plovenka_page_facts
   COMMENT "Writing the page's facts of the program"
   VERBATIM)
+add_custom_target(plovenka_page_facts_js DEPENDS ${page_facts})
+add_dependencies(plovenka plovenka_page_facts_js)
+target_link_options(plovenka PRIVATE "SHELL:--extern-post-js ${page_facts}")
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${page_facts})
 
 # The page's own files, copied as they are.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
@@ -75,4 +81,4 @@ foreach(page_file IN LISTS page_files)
                      DEPENDS ${page_file})
   list(APPEND site_files ${PLOVENKA_SITE_DIR}/${page_name})
 endforeach()
-add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_facts} ${site_files} plovenka)
+add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_files} plovenka)

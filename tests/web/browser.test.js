@@ -649,7 +649,7 @@ test('the panel lists every stored file as the store changes', () =>
     // Written straight into the store, as another page of the site may:
     // listed once the panel is opened again.
     await web.page.evaluate(async () => {
-      const {CHUNKS, DATABASE, FILES, VERSION} = await import('./store-layout.js');
+      const {CHUNKS, DATABASE, FILES, VERSION} = await import('./storage.js');
       return new Promise((resolve, reject) => {
         const request = indexedDB.open(DATABASE, VERSION);
         request.onsuccess = () => {

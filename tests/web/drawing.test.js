@@ -4,7 +4,7 @@
 // letters, for the screens of whole runs in every colour the program uses,
 // for every colour of the palette on every background, and for a file shown
 // as text with the letters of code page 852's upper half; and the page's
-// facts of the program (facts.js) as the program's headers have them.
+// facts of the program (exported by plovenka.js) as its headers have them.
 const assert = require('node:assert');
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -140,14 +140,17 @@ test('a file shown as text has the letters of code page 852 as the program reads
 });
 
 // The page knows the console's size, the kinds of the keys and code page 852
-// only from facts.js, which the site's build writes from the program's
-// headers: the site's copy is what the tool writes from them now.
+// only from plovenka.js, which the site's build ends with what a tool writes
+// from the program's headers: what the tool writes from them now.
 test('the page\'s facts of the program are those of the program as built', () => {
   const tool = path.join(site, '..', 'tools', 'plovenka_page_facts.js');
   const tmp = tempFile(Buffer.alloc(0));
   try {
     execFileSync(process.execPath, [tool, tmp.file]);
-    assert.strictEqual(fs.readFileSync(path.join(site, 'facts.js'), 'utf8'), fs.readFileSync(tmp.file, 'utf8'));
+    const facts = fs.readFileSync(tmp.file, 'utf8');
+    const program = fs.readFileSync(path.join(site, 'plovenka.js'), 'utf8');
+    assert.ok(facts.includes('export const CP852_HIGH'), facts);
+    assert.strictEqual(program.slice(-facts.length), facts, 'plovenka.js does not end with the facts of the program');
   } finally {
     tmp.remove();
   }
