@@ -31,7 +31,9 @@ std::string facts() {
   out += "// The console's rows and columns.\n";
   out += "export const ROWS = " + std::to_string(plovenka::Screen::kRows) + ";\n";
   out += "export const COLS = " + std::to_string(plovenka::Screen::kCols) + ";\n";
-  out += "// The keys packed into a number (kind * 256 + code); NO_KEY where there is none.\n";
+  out +=
+      "// The keys packed into a number (kind * KEY_CODES + code); NO_KEY where there is none.\n";
+  out += "export const KEY_CODES = " + std::to_string(plovenka::term::kKeyCodes) + ";\n";
   out += "export const KIND_CHAR = " + kindOf(Key::Kind::Char) + ";\n";
   out += "export const KIND_UNMAPPABLE = " + kindOf(Key::Kind::Unmappable) + ";\n";
   out += "export const KIND_BREAK = " + kindOf(Key::Kind::Break) + ";\n";

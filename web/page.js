@@ -8,6 +8,7 @@ import createPlovenka, {
   COLS,
   CP852_HIGH,
   END_OF_INPUT,
+  KEY_CODES,
   KIND_BREAK,
   KIND_CHAR,
   KIND_UNMAPPABLE,
@@ -43,7 +44,7 @@ function setState(state) {
 
 // --- The program --------------------------------------------------------
 let program = null; // the running instance (createPlovenka's module)
-let queue = []; // packed keys (kind * 256 + code)
+let queue = []; // packed keys (kind * KEY_CODES + code)
 let waiter = null; // resolves the program's wait for a key
 let waitTimer = 0;
 let closing = false;
@@ -117,15 +118,15 @@ const page = {
       return;
     }
     while (queue.length) {
-      const kind = queue[0] >> 8;
-      const code = queue[0] & 255;
+      const kind = Math.floor(queue[0] / KEY_CODES);
+      const code = queue[0] % KEY_CODES;
       const plain = (kind === KIND_CHAR && code >= 32) || kind === KIND_UNMAPPABLE;
       if (!plain) break;
       queue.shift();
     }
   },
   endRequested() {
-    return closing || queue.some((k) => k >> 8 === KIND_BREAK);
+    return closing || queue.some((k) => Math.floor(k / KEY_CODES) === KIND_BREAK);
   },
   beep() {
     consoleEl.classList.add('flash');
