@@ -2,928 +2,935 @@
 // queues the keys of the focused console for it, keeps its folder in the
 // browser's store (storage.js), opens its report in a new tab, and offers a
 // new start once it has ended. The program itself is plovenka.js/.wasm, the
-// same sources as in a terminal.
-'use strict';
-(function () {
-  const ROWS = 25;
-  const COLS = 80;
-  const FOLDER = '/plovenka';
-  const CONFIGURATION = 'plovenka.cfg';
-  const KIND_CHAR = 0;
-  const KIND_UNMAPPABLE = 2;
-  const KIND_BREAK = 3;
-  const END_OF_INPUT = 4 * 256;
-  const NO_KEY = -1;
-  const MAX_PASTE = 4096;
+// same sources as in a terminal, which also exports what the page must know
+// of it (the console's size, the kinds of its keys, code page 852).
+import createPlovenka, {
+  COLS,
+  CP852_HIGH,
+  END_OF_INPUT,
+  KEY_CODES,
+  KIND_BREAK,
+  KIND_CHAR,
+  KIND_UNMAPPABLE,
+  NO_KEY,
+  ROWS,
+} from './plovenka.js';
+import { storage } from './storage.js';
 
-  const storage = window.plovenkaStorage;
-  const consoleEl = document.getElementById('console');
-  const rows = [...consoleEl.querySelectorAll('.row')];
-  const cursorEl = document.getElementById('cursor');
-  const typing = document.getElementById('typing');
-  const ended = document.getElementById('ended');
-  const farewellEl = document.getElementById('farewell');
-  const reportPara = document.getElementById('report');
-  const reportLink = document.getElementById('report-link');
+const FOLDER = '/plovenka';
+const CONFIGURATION = 'plovenka.cfg';
+const MAX_PASTE = 4096;
 
-  // Code page 852 above 127, for showing the files as text.
-  const CP852_HIGH =
-    'ÇüéâäůćçłëŐőîŹÄĆÉĹĺôöĽľŚśÖÜŤťŁ×čáíóúĄąŽžĘę¬źČş«»░▒▓│┤ÁÂĚŞ╣║╗╝Żż┐└┴┬├─┼Ăă╚╔╩╦╠═╬¤đĐĎËďŇÍÎě┘┌█▄ŢŮ▀ÓßÔŃńňŠšŔÚŕŰýÝţ´\u00AD˝˛ˇ˘§÷¸°¨˙űŘř■\u00A0';
-  function fromCp852(bytes) {
-    let out = '';
-    for (const b of bytes) out += b < 128 ? String.fromCharCode(b) : CP852_HIGH[b - 128];
-    return out;
+const consoleEl = document.getElementById('console');
+const rows = [...consoleEl.querySelectorAll('.row')];
+const cursorEl = document.getElementById('cursor');
+const typing = document.getElementById('typing');
+const ended = document.getElementById('ended');
+const farewellEl = document.getElementById('farewell');
+const reportPara = document.getElementById('report');
+const reportLink = document.getElementById('report-link');
+
+// Code page 852, for showing the files as text.
+function fromCp852(bytes) {
+  let out = '';
+  for (const b of bytes) out += b < 128 ? String.fromCharCode(b) : CP852_HIGH[b - 128];
+  return out;
+}
+
+function setState(state) {
+  document.body.dataset.state = state;
+  if (state === 'waiting') setTimeout(keepOffline, 0);
+}
+
+// --- The program --------------------------------------------------------
+let program = null; // the running instance (createPlovenka's module)
+let queue = []; // packed keys (kind * KEY_CODES + code)
+let waiter = null; // resolves the program's wait for a key
+let waitTimer = 0;
+let closing = false;
+let loading = null; // the stored names, read for the program's start
+let seeding = null; // the first visit's files going to the store
+let readAtStart = null; // the read for the start, whose first file the program's first open takes
+let reportUrl = null; // the object URL of the report last opened
+const appends = new Map(); // name -> {queue, code, done}: appended bytes on their way
+
+// The program's own table makes the key of an event (browser_keys.cpp).
+// It is called straight, not through ccall: the program may be asleep in
+// a wait meanwhile.
+function keyOf(key, code, mods) {
+  const m = program && program.module();
+  if (!m) return NO_KEY;
+  const buffer = m._plovenka_key_buffer();
+  const keyBytes = m.stringToUTF8(key, buffer, 127);
+  m.stringToUTF8(code, buffer + keyBytes + 1, 127);
+  return m._plovenka_key_of_event(mods);
+}
+
+function pushKey(packed) {
+  if (!program || packed === NO_KEY) return;
+  queue.push(packed);
+  if (waiter) {
+    const resolve = waiter;
+    waiter = null;
+    clearTimeout(waitTimer);
+    setState('running');
+    resolve(queue.shift());
   }
+}
 
-  function setState(state) {
-    document.body.dataset.state = state;
-    if (state === 'waiting') setTimeout(keepOffline, 0);
-  }
-
-  // --- The program --------------------------------------------------------
-  let program = null; // the running instance (createPlovenka's module)
-  let queue = []; // packed keys (kind * 256 + code)
-  let waiter = null; // resolves the program's wait for a key
-  let waitTimer = 0;
-  let closing = false;
-  let loading = null; // the stored names, read for the program's start
-  let seeding = null; // the first visit's files going to the store
-  let readAtStart = null; // the read for the start, whose first file the program's first open takes
-  const appends = new Map(); // name -> {queue, code, done}: appended bytes on their way
-
-  // The program's own table makes the key of an event (browser_keys.cpp).
-  // It is called straight, not through ccall: the program may be asleep in
-  // a wait meanwhile.
-  function keyOf(key, code, mods) {
-    const m = program && program.module();
-    if (!m) return NO_KEY;
-    const buffer = m._plovenka_key_buffer();
-    const keyBytes = m.stringToUTF8(key, buffer, 127);
-    m.stringToUTF8(code, buffer + keyBytes + 1, 127);
-    return m._plovenka_key_of_event(mods);
-  }
-
-  function pushKey(packed) {
-    if (!program || packed === NO_KEY) return;
-    queue.push(packed);
-    if (waiter) {
-      const resolve = waiter;
-      waiter = null;
-      clearTimeout(waitTimer);
-      setState('running');
-      resolve(queue.shift());
+// What the program calls (Module.page; see src/platform/web).
+const page = {
+  show(cells, row, col, visible) {
+    draw(cells);
+    if (visible) {
+      const at = (row * COLS + col) * 2 + 1;
+      cursorEl.className = 'f' + (cells[at] & 15);
+      cursorEl.style.left = col + 'ch';
+      cursorEl.style.top = 'calc(' + row + ' * var(--cell-h) * 1em)';
+      cursorEl.dataset.row = row;
+      cursorEl.dataset.col = col;
+      cursorEl.hidden = false;
+    } else {
+      cursorEl.hidden = true;
     }
-  }
-
-  // What the program calls (Module.page; see src/platform/web).
-  const page = {
-    show(cells, row, col, visible) {
-      draw(cells);
-      if (visible) {
-        const at = (row * COLS + col) * 2 + 1;
-        cursorEl.className = 'f' + (cells[at] & 15);
-        cursorEl.style.left = col + 'ch';
-        cursorEl.style.top = 'calc(' + row + ' * var(--cell-h) * 1em)';
-        cursorEl.dataset.row = row;
-        cursorEl.dataset.col = col;
-        cursorEl.hidden = false;
+  },
+  pollKey() {
+    return queue.length ? queue.shift() : NO_KEY;
+  },
+  waitKey(timeoutMs) {
+    if (queue.length) return Promise.resolve(queue.shift());
+    return new Promise((resolve) => {
+      waiter = resolve;
+      if (timeoutMs >= 0) {
+        waitTimer = setTimeout(() => {
+          waiter = null;
+          resolve(NO_KEY);
+        }, timeoutMs);
       } else {
-        cursorEl.hidden = true;
+        setState('waiting');
+        filesChanged();
       }
-    },
-    pollKey() {
-      return queue.length ? queue.shift() : NO_KEY;
-    },
-    waitKey(timeoutMs) {
-      if (queue.length) return Promise.resolve(queue.shift());
-      return new Promise((resolve) => {
-        waiter = resolve;
-        if (timeoutMs >= 0) {
-          waitTimer = setTimeout(() => {
-            waiter = null;
-            resolve(NO_KEY);
-          }, timeoutMs);
-        } else {
-          setState('waiting');
-          filesChanged();
-        }
-      });
-    },
-    discardKeys(onlyCharacters) {
-      if (!onlyCharacters) {
-        queue = [];
-        return;
-      }
-      while (queue.length) {
-        const kind = queue[0] >> 8;
-        const code = queue[0] & 255;
-        const plain = (kind === KIND_CHAR && code >= 32) || kind === KIND_UNMAPPABLE;
-        if (!plain) break;
-        queue.shift();
-      }
-    },
-    endRequested() {
-      return closing || queue.some((k) => k >> 8 === KIND_BREAK);
-    },
-    beep() {
-      consoleEl.classList.add('flash');
-      setTimeout(() => consoleEl.classList.remove('flash'), 90);
-    },
-    // The program's last word: its files are closed and stored by now, and
-    // main returns right after (see start).
-    farewell(text, failure) {
-      farewellEl.textContent = text.replace(/\r/g, '').trimEnd();
-      farewellEl.hidden = farewellEl.textContent === '';
-      farewellEl.classList.toggle('failure', failure);
-    },
-    openDocument(FS, path) {
-      let bytes;
-      try {
-        bytes = FS.readFile(path);
-      } catch (e) {
-        return false;
-      }
-      const url = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
-      const tab = window.open(url, '_blank');
-      reportLink.href = url;
-      reportLink.textContent = 'otevřít ' + path.replace(/^.*\//, '');
-      reportPara.hidden = !!tab;
-      reportLink.hidden = !!tab;
-      return true;
-    },
-    // The stored names were asked for when the page started the program
-    // (`loading`), while its wasm loaded; the files themselves are read as
-    // the program opens them.
-    async loadFolder(FS, folder) {
-      FS.mkdir(folder);
-      seeding = null;
-      readAtStart = null;
-      try {
-        const stored = await loading;
-        readAtStart = stored;
-        if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
-        // A start without plovenka.cfg (the first visit, or after the file
-        // was deleted) gets the default one, as the launcher gives it in a
-        // terminal: the program itself could only end at once.
-        if (!stored.names.includes(CONFIGURATION)) {
-          readAtStart = null;
-          const seed = [[CONFIGURATION, FS.readFile('/seed/plovenka.cfg'), Date.now()]];
-          // Not waited for here: the program's first open waits for it.
-          seeding = storage._seed(seed).catch((e) => {
-            console.error('Plovenka: the default plovenka.cfg could not be stored', e);
-            notice('Výchozí soubory se nepodařilo uložit.');
-          });
-        }
-        for (const name of stored.names) makeFolders(FS, pathOf(name));
-      } catch (e) {
-        console.error('Plovenka: the stored files could not be read', e);
-        notice('Uložené soubory se nepodařilo načíst.');
-      }
-      return 0;
-    },
-    // The store's bytes of `name` as the file `path` in memory (a new file
-    // there, so that a descriptor still open on the old one keeps it), or no
-    // file there when the store has none: 0, or 57.
-    async fetchFile(FS, path, name) {
-      try {
-        await seeding;
-        let bytes;
-        if (readAtStart && readAtStart.first === name) bytes = readAtStart.takeFirst();
-        readAtStart = null;
-        if (bytes === undefined) bytes = await storage._read(name);
-        try {
-          FS.unlink(path);
-        } catch (e) {
-          /* not there */
-        }
-        if (bytes) writeIntoFolder(FS, path, bytes);
-        return 0;
-      } catch (e) {
-        console.warn('Plovenka: reading ' + name + ' failed', e);
-        return 57;
-      }
-    },
-    // A file stored whole: 0, or the program's failure code (61 for a full
-    // storage).
-    async persist(FS, path, name) {
-      try {
-        const bytes = FS.readFile(path);
-        const saved = savedBeside(FS, path, name);
-        await storage._put(name, bytes, Date.now());
-        storage._changed(name, bytes);
-        if (saved) askToKeepFiles();
-        return 0;
-      } catch (e) {
-        console.warn('Plovenka: storing ' + name + ' failed', e);
-        return failureCode(e);
-      }
-    },
-    // An appended file opened: made in the store, or cut at its Ctrl+Z.
-    async beginAppend(name) {
-      try {
-        await seeding;
-        await storage._beginAppend(name, Date.now());
-        return 0;
-      } catch (e) {
-        console.warn('Plovenka: opening ' + name + ' failed', e);
-        return failureCode(e);
-      }
-    },
-    // Bytes appended to `name`: taken now, stored in order after those
-    // before them, without the program waiting.
-    appendQuietly(name, bytes) {
-      const a = appendsOf(name);
-      a.queue.push(bytes);
-      page.flushAppend(name);
-    },
-    // Resolves with 0 once every byte handed over for `name` is stored, or
-    // with the failure code of a store that failed (its bytes are kept, for
-    // the next try).
-    flushAppend(name) {
-      const a = appendsOf(name);
-      a.done = a.done.then(async () => {
-        if (!a.queue.length) return a.code;
-        const bytes = a.queue.length === 1 ? a.queue[0] : joinBytes(a.queue);
-        const count = a.queue.length;
-        try {
-          await storage._append(name, bytes, Date.now());
-          a.queue.splice(0, count);
-          a.code = 0;
-          storage._changed(name, undefined);
-        } catch (e) {
-          console.warn('Plovenka: storing ' + name + ' failed', e);
-          a.queue.splice(0, count, bytes);
-          a.code = failureCode(e);
-        }
-        return a.code;
-      });
-      return a.done;
-    },
-    unstored(name) {
-      const a = appends.get(name);
-      return a && a.queue.length ? a.code : 0;
-    },
-    // A file removed by the program: 0, 53 when the store had none, or 57.
-    async removeFile(name) {
-      try {
-        const found = await storage._delete(name);
-        if (!found) return 53;
-        storage._changed(name, null);
-        return 0;
-      } catch (e) {
-        console.warn('Plovenka: removing ' + name + ' failed', e);
-        return 57;
-      }
-    },
-  };
-
-  // Whether the store's copy of `name` is taken from another file than the
-  // one of that name: a file the program saved beside the old one to take
-  // its place (a project, its backup, a report), not one it appends to.
-  function savedBeside(FS, path, name) {
+    });
+  },
+  discardKeys(onlyCharacters) {
+    if (!onlyCharacters) {
+      queue = [];
+      return;
+    }
+    while (queue.length) {
+      const kind = Math.floor(queue[0] / KEY_CODES);
+      const code = queue[0] % KEY_CODES;
+      const plain = (kind === KIND_CHAR && code >= 32) || kind === KIND_UNMAPPABLE;
+      if (!plain) break;
+      queue.shift();
+    }
+  },
+  endRequested() {
+    return closing || queue.some((k) => Math.floor(k / KEY_CODES) === KIND_BREAK);
+  },
+  beep() {
+    consoleEl.classList.add('flash');
+    setTimeout(() => consoleEl.classList.remove('flash'), 90);
+  },
+  // The program's last word: its files are closed and stored by now, and
+  // main returns right after (see start).
+  farewell(text, failure) {
+    farewellEl.textContent = text.replace(/\r/g, '').trimEnd();
+    farewellEl.hidden = farewellEl.textContent === '';
+    farewellEl.classList.toggle('failure', failure);
+  },
+  openDocument(FS, path) {
+    let bytes;
     try {
-      const from = FS.lookupPath(path).node;
-      let to = null;
-      try {
-        to = FS.lookupPath(pathOf(name)).node;
-      } catch (e) {
-        /* a new file */
-      }
-      return from !== to;
+      bytes = FS.readFile(path);
     } catch (e) {
       return false;
     }
-  }
-
-  function failureCode(e) {
-    return e && e.name === 'QuotaExceededError' ? 61 : 57;
-  }
-
-  function appendsOf(name) {
-    let a = appends.get(name);
-    if (!a) {
-      a = { queue: [], code: 0, done: Promise.resolve(0) };
-      appends.set(name, a);
-    }
-    return a;
-  }
-
-  function joinBytes(parts) {
-    const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-    let at = 0;
-    for (const p of parts) {
-      out.set(p, at);
-      at += p.length;
-    }
-    return out;
-  }
-
-  // Where a stored file is in memory: below the folder, or at its own path.
-  function pathOf(name) {
-    return name.startsWith('/') ? name : FOLDER + '/' + name;
-  }
-
-  function makeFolders(FS, path) {
-    const parts = path.split('/');
-    for (let i = 2; i < parts.length; i++) {
-      const dir = parts.slice(0, i).join('/');
-      try {
-        FS.mkdir(dir);
-      } catch (e) {
-        /* there already */
-      }
-    }
-  }
-
-  function writeIntoFolder(FS, path, bytes) {
-    makeFolders(FS, path);
-    FS.writeFile(path, bytes);
-  }
-
-  // --- Drawing ------------------------------------------------------------
-  const drawn = new Array(ROWS).fill(''); // what each row shows, as its cells
-
-  function draw(cells) {
-    for (let r = 0; r < ROWS; r++) {
-      const from = r * COLS * 2;
-      const rowCells = cells.subarray(from, from + COLS * 2);
-      const key = String.fromCharCode.apply(null, rowCells);
-      if (key === drawn[r]) continue;
-      drawn[r] = key;
-      const el = rows[r];
-      el.textContent = '';
-      let c = 0;
-      while (c < COLS) {
-        const colours = rowCells[c * 2 + 1];
-        let text = '';
-        let e = c;
-        while (e < COLS && rowCells[e * 2 + 1] === colours) {
-          text += String.fromCharCode(rowCells[e * 2]);
-          e++;
-        }
-        const span = document.createElement('span');
-        span.className = 'f' + (colours & 15) + ' b' + ((colours >> 4) & 7);
-        span.textContent = text;
-        el.appendChild(span);
-        c = e;
-      }
-    }
-  }
-
-  function clearConsole() {
-    for (let r = 0; r < ROWS; r++) {
-      drawn[r] = '';
-      rows[r].textContent = '';
-      const span = document.createElement('span');
-      span.className = 'f7 b0';
-      span.textContent = ' '.repeat(COLS);
-      rows[r].appendChild(span);
-    }
-    cursorEl.hidden = true;
-  }
-
-  // --- Keys ---------------------------------------------------------------
-  function selectionInConsole() {
-    const sel = window.getSelection();
-    return sel && !sel.isCollapsed && consoleEl.contains(sel.anchorNode) && sel.toString() !== '';
-  }
-
-  consoleEl.addEventListener('keydown', (e) => {
-    if (!program || e.isComposing || e.keyCode === 229) return;
-    // Ctrl+C with text selected on the console copies it; without, it is the
-    // break key.
-    if ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyC' && selectionInConsole()) return;
-    const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
-    const packed = keyOf(e.key, e.code, mods);
-    if (packed === NO_KEY) return;
-    e.preventDefault();
-    pushKey(packed);
-  });
-
-  // Text that comes without key events (a pasted text, the system keyboard of
-  // a phone, an input method) is typed character by character.
-  function typeText(text) {
-    let last = '';
-    for (const ch of text.slice(0, MAX_PASTE)) {
-      if (ch === '\n' && last === '\r') continue;
-      last = ch;
-      const key = ch === '\r' || ch === '\n' ? 'Enter' : ch === '\t' ? 'Tab' : ch;
-      pushKey(keyOf(key, '', 0));
-    }
-  }
-  consoleEl.addEventListener('paste', (e) => {
-    if (!program) return;
-    e.preventDefault();
-    typeText(e.clipboardData.getData('text/plain'));
-  });
-  typing.addEventListener('input', (e) => {
-    if (e.isComposing) return;
-    typeText(typing.value);
-    typing.value = '';
-  });
-  typing.addEventListener('compositionend', () => {
-    typeText(typing.value);
-    typing.value = '';
-  });
-  // A copied text: the selected rows without their trailing blanks.
-  consoleEl.addEventListener('copy', (e) => {
-    if (!selectionInConsole()) return;
-    const text = window.getSelection().toString().split('\n').map((line) => line.trimEnd()).join('\n');
-    e.clipboardData.setData('text/plain', text);
-    e.preventDefault();
-  });
-
-  // The touch keys type as the keys of a keyboard; the keyboard key brings
-  // up the system keyboard.
-  const touchKeys = document.getElementById('touch-keys');
-  touchKeys.addEventListener('pointerdown', (e) => e.preventDefault()); // the console keeps the focus
-  touchKeys.addEventListener('click', (e) => {
-    const button = e.target.closest('button');
-    if (!button) return;
-    if (button.id === 'keyboard') {
-      typing.focus();
-      return;
-    }
-    pushKey(keyOf(button.dataset.key, '', 0));
-  });
-  const coarse = window.matchMedia('(any-pointer: coarse)');
-  consoleEl.addEventListener('click', () => {
-    if (coarse.matches && !selectionInConsole()) typing.focus();
-    else consoleEl.focus();
-  });
-
-  window.addEventListener('pagehide', () => {
-    closing = true;
-    pushKey(END_OF_INPUT);
-  });
-
-  // --- Start and end ------------------------------------------------------
-  function notice(text) {
-    const el = document.getElementById('notice');
-    el.textContent = text;
-    el.hidden = !text;
-  }
-
-  // How the opening of the store goes, where the user must know it: another
-  // tab holds it (the start waits for it), this page is older than the store,
-  // or a newer version of the site has taken it over.
-  const STORE_NOTICES = {
-    blocked: 'Soubory Plovenky drží otevřené jiná karta se starší verzí stránky. Zavřete ji nebo ji načtěte znovu; program se pak spustí.',
-    waiting: 'Čeká se na úložiště souborů v prohlížeči (možná je drží jiná karta). Program se spustí, jakmile bude volné.',
-    outdated: 'Tato stránka je starší než uložené soubory Plovenky. Načtěte ji znovu.',
-    closed: 'Soubory Plovenky převzala novější verze stránky v jiné kartě: tuto stránku je třeba načíst znovu.',
-  };
-  let storeNoticeShown = false;
-  storage.onStatus((status) => {
-    if (STORE_NOTICES[status]) {
-      notice(STORE_NOTICES[status]);
-      storeNoticeShown = true;
-    } else if (storeNoticeShown) {
-      notice('');
-      storeNoticeShown = false;
-    }
-  });
-
-  // The end: main has returned `status`, every file it closed is in the
-  // store. The focus stays on the console, where keys now do nothing: an
-  // Enter typed ahead at the end screen must not start the program again.
-  // The new start is the button's, clicked or reached with Tab.
-  function finished(run, status) {
-    if (!program || program !== run) return;
-    program = null;
-    queue = [];
-    waiter = null;
-    cursorEl.hidden = true;
-    document.body.dataset.exitStatus = String(status);
-    setState('ended');
-    ended.hidden = false;
-    filesChanged();
-  }
-
-  // The program's code, compiled while it streams in and while the runtime
-  // of plovenka.js sets itself up (which would otherwise fetch it only at
-  // its end); every start instantiates the same compiled module.
-  let compiled = null;
-  function compiledProgram() {
-    if (!compiled) {
-      const fetched = () => fetch('plovenka.wasm', { credentials: 'same-origin' });
-      compiled = (
-        WebAssembly.compileStreaming
-          ? WebAssembly.compileStreaming(fetched()).catch(() => fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
-          : fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))
-      ).catch((e) => {
-        compiled = null;
-        throw e;
-      });
-    }
-    return compiled;
-  }
-
-  let startedBefore = false;
-  function start() {
-    setState('loading');
-    delete document.body.dataset.exitStatus;
-    ended.hidden = true;
-    farewellEl.hidden = true;
-    reportPara.hidden = true;
-    reportLink.hidden = true;
-    queue = [];
-    closing = false;
-    clearConsole();
-    compiledProgram().catch(() => {}); // met by instantiateWasm
-    // The first start takes the read that storage.js began as it loaded.
-    loading = storage._preloaded() || storage._load('plovenka.cfg');
-    loading.catch(() => {}); // met by loadFolder
-    let instance = null;
-    // The key function is there as soon as the wasm is; main runs meanwhile.
-    const run = {
-      module: () => instance,
-      FS: () => (instance ? instance.FS : null),
-    };
-    program = run;
-    const stopped = (what) => {
-      if (program !== run) return;
-      console.error('Plovenka stopped:', what);
-      page.farewell('Program se neočekávaně zastavil.', true);
-      finished(run, 1);
-    };
-    // main is called here rather than by the runtime: through an async
-    // ccall its return (after any number of Asyncify waits) is a promise
-    // of the exit status.
-    window
-      .createPlovenka({
-        page,
-        noInitialRun: true,
-        instantiateWasm(imports, receiveInstance) {
-          compiledProgram()
-            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
-            .catch(stopped);
-          return {};
-        },
-        onAbort: stopped,
-        preRun: [
-          () => {
-            setState('running');
-          },
-        ],
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-      })
-      .then((module) => {
-        instance = module;
-        return module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
-      })
-      .then((status) => finished(run, status), stopped);
-    // The first start has the console's autofocus, which costs the start no
-    // layout of its own; a new start takes the focus from the button.
-    if (startedBefore) consoleEl.focus();
-    startedBefore = true;
-  }
-
-  document.getElementById('restart').addEventListener('click', start);
-
-  // --- The program's answers for the file panel ----------------------------
-  // The panel asks the program itself what an upload is to it (its name
-  // prompt, its start-up: src/platform/web/page_checks.h), in an instance of
-  // its own that never runs main and whose files go nowhere.
-  const checkingPage = {
-    show() {},
-    pollKey: () => NO_KEY,
-    waitKey: () => Promise.resolve(END_OF_INPUT),
-    discardKeys() {},
-    endRequested: () => true,
-    beep() {},
-    farewell() {},
-    openDocument: () => false,
-    loadFolder: () => 0,
-    // Its files are what the panel put into its memory: nothing is read
-    // from the store, and nothing it writes goes there.
-    fetchFile: () => 0,
-    persist: () => 0,
-    beginAppend: () => 0,
-    appendQuietly() {},
-    flushAppend: () => 0,
-    unstored: () => 0,
-    removeFile: () => 0,
-  };
-  function checker() {
-    return new Promise((resolve, reject) => {
-      window
-        .createPlovenka({
-          page: checkingPage,
-          noInitialRun: true,
-          instantiateWasm(imports, receiveInstance) {
-            compiledProgram()
-              .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
-              .catch(reject);
-            return {};
-          },
-          onAbort: reject,
-          print: () => {},
-          printErr: (text) => console.warn(text),
-        })
-        .then(resolve, reject);
-    });
-  }
-
-  // What the program (a checker) makes of an uploaded file's name: {kind,
-  // storeName, typed, character, longest} (see plovenka_upload_name).
-  function uploadNameOf(m, name) {
-    const [kind, storeName, typed, character, longest] = m
-      .ccall('plovenka_upload_name', 'string', ['string'], [name])
-      .split('\n');
-    return { kind, storeName, typed, character, longest };
-  }
-
-  // Why the program's start (in a checker) would refuse `bytes` as its
-  // plovenka.cfg in the folder as the store holds it: the lines the program
-  // would show, or null when it would start.
-  async function startRefusal(m, bytes) {
-    m.FS.mkdir(FOLDER);
-    // The folder's names are what the start may meet (the run log's folder);
-    // their contents are not.
-    for (const f of await storage.list()) {
-      try {
-        writeIntoFolder(m.FS, pathOf(f.name), new Uint8Array(0));
-      } catch (e) {
-        /* as the program's own load meets it */
-      }
-    }
-    m.FS.writeFile(FOLDER + '/' + CONFIGURATION, bytes);
-    const [verdict, ...shown] = (await m.ccall('plovenka_configuration_check', 'string', [], [], { async: true })).split('\n');
-    if (verdict === 'accepted') return null;
-    if (verdict === 'refused') return shown;
-    throw new Error('the check of plovenka.cfg failed');
-  }
-
-  // --- The file panel -----------------------------------------------------
-  const fileList = document.getElementById('file-list');
-  const fileMessage = document.getElementById('file-message');
-  const fileView = document.getElementById('file-view');
-  const filesPanel = document.getElementById('files');
-  const keptEl = document.getElementById('kept');
-  // Made when the panel is first opened: the Czech formats of the browser's
-  // ICU take some 20 ms to load, which the start does without.
-  let dateFormat = null;
-  let listing = null; // the listing under way
-  let listAgain = false; // a change came while it ran
-
-  // After every action of the panel the keys are the program's again; the
-  // page stays where it is, with the panel in view.
-  function backToConsole() {
-    consoleEl.focus({ preventScroll: true });
-  }
-
-  function say(text) {
-    fileMessage.textContent = text;
-  }
-
-  // Lists the store's files again; a change that comes while a listing runs
-  // is listed once that one is done, so that the last change always shows.
-  function filesChanged() {
-    if (!filesPanel.open) return Promise.resolve();
-    if (listing) {
-      listAgain = true;
-      return listing;
-    }
-    listing = (async () => {
-      try {
-        do {
-          listAgain = false;
-          await listFiles();
-        } while (listAgain && filesPanel.open);
-      } finally {
-        listing = null;
-      }
-    })();
-    return listing;
-  }
-
-  async function listFiles() {
-    const kept = showKept();
-    let files;
+    // The report opened before is loaded by now: its URL goes, and its
+    // bytes with it.
+    if (reportUrl) URL.revokeObjectURL(reportUrl);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
+    reportUrl = url;
+    const tab = window.open(url, '_blank');
+    reportLink.href = url;
+    reportLink.textContent = 'otevřít ' + path.replace(/^.*\//, '');
+    reportPara.hidden = !!tab;
+    reportLink.hidden = !!tab;
+    return true;
+  },
+  // The stored names were asked for when the page started the program
+  // (`loading`), while its wasm loaded; the files themselves are read as
+  // the program opens them.
+  async loadFolder(FS, folder) {
+    FS.mkdir(folder);
+    seeding = null;
+    readAtStart = null;
     try {
-      files = await storage.list();
+      const stored = await loading;
+      readAtStart = stored;
+      if (!storage.persistent) notice('Soubory se v tomto prohlížeči ukládají jen do zavření stránky.');
+      // A start without plovenka.cfg (the first visit, or after the file
+      // was deleted) gets the default one, as the launcher gives it in a
+      // terminal: the program itself could only end at once.
+      if (!stored.names.includes(CONFIGURATION)) {
+        readAtStart = null;
+        const seed = [[CONFIGURATION, FS.readFile('/seed/plovenka.cfg'), Date.now()]];
+        // Not waited for here: the program's first open waits for it.
+        seeding = storage._seed(seed).catch((e) => {
+          console.error('Plovenka: the default plovenka.cfg could not be stored', e);
+          notice('Výchozí soubory se nepodařilo uložit.');
+        });
+      }
+      for (const name of stored.names) makeFolders(FS, pathOf(name));
     } catch (e) {
-      console.warn('Plovenka: the files could not be listed', e);
-      say('Seznam souborů se nepodařilo načíst.');
-      await kept;
-      return;
+      console.error('Plovenka: the stored files could not be read', e);
+      notice('Uložené soubory se nepodařilo načíst.');
     }
-    dateFormat = dateFormat || new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
-    // Every file of the store, whatever its name.
-    const rowsOut = files.map((f) => {
-      const name = String(f.name);
-      const tr = document.createElement('tr');
-      const size = Number.isFinite(f.size) ? f.size.toLocaleString('cs-CZ') + ' B' : '';
-      const changed = Number.isFinite(f.mtime) ? dateFormat.format(new Date(f.mtime)) : '';
-      [name, size, changed].forEach((text, i) => {
-        const td = document.createElement('td');
-        td.textContent = text;
-        if (i === 1) td.className = 'size';
-        tr.appendChild(td);
-      });
-      const actions = document.createElement('td');
-      actions.append(
-        button('Stáhnout', () => download(name)),
-        button('Zobrazit', () => view(name)),
-        button('Smazat', () => remove(name)),
-      );
-      tr.appendChild(actions);
-      return tr;
-    });
-    fileList.replaceChildren(...rowsOut);
-    await kept;
-  }
-
-  function button(label, action) {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.textContent = label;
-    b.addEventListener('click', async () => {
-      try {
-        await action();
-      } finally {
-        backToConsole();
-      }
-    });
-    return b;
-  }
-
-  async function download(name) {
-    const bytes = await storage.read(name);
-    if (!bytes) return;
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    a.download = name.replace(/^.*\//, '');
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-  }
-
-  async function view(name) {
-    const bytes = await storage.read(name);
-    if (!bytes) return;
-    // The report is UTF-8; every other file of the program is CP852.
-    const html = /\.html?$/i.test(name);
-    fileView.textContent = html ? new TextDecoder('utf-8').decode(bytes) : fromCp852(bytes).replace(/\r\n/g, '\n');
-    fileView.hidden = false;
-    fileView.setAttribute('aria-label', name);
-  }
-
-  async function remove(name) {
-    const configuration = name === CONFIGURATION;
-    const question = configuration
-      ? 'Smazat soubor ' + name + '? Program pak při příštím spuštění dostane výchozí ' + CONFIGURATION + '.'
-      : 'Smazat soubor ' + name + '?';
-    if (!window.confirm(question)) return;
+    return 0;
+  },
+  // The store's bytes of `name` as the file `path` in memory (a new file
+  // there, so that a descriptor still open on the old one keeps it), or no
+  // file there when the store has none: 0, or 57.
+  async fetchFile(FS, path, name) {
     try {
-      await storage.remove(name);
+      await seeding;
+      let bytes;
+      if (readAtStart && readAtStart.first === name) bytes = readAtStart.takeFirst();
+      readAtStart = null;
+      if (bytes === undefined) bytes = await storage._read(name);
+      try {
+        FS.unlink(path);
+      } catch (e) {
+        /* not there */
+      }
+      if (bytes) writeIntoFolder(FS, path, bytes);
+      return 0;
+    } catch (e) {
+      console.warn('Plovenka: reading ' + name + ' failed', e);
+      return 57;
+    }
+  },
+  // A file stored whole: 0, or the program's failure code (61 for a full
+  // storage).
+  async persist(FS, path, name) {
+    try {
+      const bytes = FS.readFile(path);
+      const saved = savedBeside(FS, path, name);
+      await storage._put(name, bytes, Date.now());
+      storage._changed(name, bytes);
+      if (saved) askToKeepFiles();
+      return 0;
+    } catch (e) {
+      console.warn('Plovenka: storing ' + name + ' failed', e);
+      return failureCode(e);
+    }
+  },
+  // An appended file opened: made in the store, or cut at its Ctrl+Z.
+  async beginAppend(name) {
+    try {
+      await seeding;
+      await storage._beginAppend(name, Date.now());
+      return 0;
+    } catch (e) {
+      console.warn('Plovenka: opening ' + name + ' failed', e);
+      return failureCode(e);
+    }
+  },
+  // Bytes appended to `name`: taken now, stored in order after those
+  // before them, without the program waiting.
+  appendQuietly(name, bytes) {
+    const a = appendsOf(name);
+    a.queue.push(bytes);
+    page.flushAppend(name);
+  },
+  // Resolves with 0 once every byte handed over for `name` is stored, or
+  // with the failure code of a store that failed (its bytes are kept, for
+  // the next try).
+  flushAppend(name) {
+    const a = appendsOf(name);
+    a.done = a.done.then(async () => {
+      if (!a.queue.length) return a.code;
+      const bytes = a.queue.length === 1 ? a.queue[0] : joinBytes(a.queue);
+      const count = a.queue.length;
+      try {
+        await storage._append(name, bytes, Date.now());
+        a.queue.splice(0, count);
+        a.code = 0;
+        storage._changed(name, undefined);
+      } catch (e) {
+        console.warn('Plovenka: storing ' + name + ' failed', e);
+        a.queue.splice(0, count, bytes);
+        a.code = failureCode(e);
+      }
+      return a.code;
+    });
+    return a.done;
+  },
+  unstored(name) {
+    const a = appends.get(name);
+    return a && a.queue.length ? a.code : 0;
+  },
+  // A file removed by the program: 0, 53 when the store had none, or 57.
+  async removeFile(name) {
+    try {
+      const found = await storage._delete(name);
+      if (!found) return 53;
+      storage._changed(name, null);
+      return 0;
     } catch (e) {
       console.warn('Plovenka: removing ' + name + ' failed', e);
-      say('Soubor ' + name + ' se nepodařilo smazat.');
-      return;
+      return 57;
     }
-    say(
-      configuration
-        ? 'Soubor ' + name + ' byl smazán. Při příštím spuštění dostane program výchozí ' + CONFIGURATION + '.'
-        : 'Soubor ' + name + ' byl smazán.',
-    );
-    fileView.hidden = true;
-    filesChanged();
-  }
+  },
+};
 
-  // Why an uploaded file is not stored: its name, as the program sees it.
-  const kRefusedNames = {
-    other: () => 'Nahrát lze jen projekt (.swi) nebo ' + CONFIGURATION + '.',
-    'unknown-character': (n) => 'program nezná znak „' + n.character + '“ v jeho názvu, a tak by projekt neotevřel.',
-    'too-long': (n) => 'program otevře jen projekt s názvem o nejvýše ' + n.longest + ' znacích (bez přípony .swi).',
-    'in-a-folder': (n) => 'znak „' + n.character + '“ v názvu program bere jako oddělovač složek, a tak by projekt neotevřel.',
-    'cannot-be-typed': () => 'takový název do programu napsat nelze, a tak by projekt neotevřel.',
-  };
-
-  async function upload(file) {
-    let m = null;
-    let name;
+// Whether the store's copy of `name` is taken from another file than the
+// one of that name: a file the program saved beside the old one to take
+// its place (a project, its backup, a report), not one it appends to.
+function savedBeside(FS, path, name) {
+  try {
+    const from = FS.lookupPath(path).node;
+    let to = null;
     try {
-      m = await checker();
-      name = uploadNameOf(m, file.name);
+      to = FS.lookupPath(pathOf(name)).node;
     } catch (e) {
-      console.warn('Plovenka: the name of an upload could not be checked', e);
-      name = { kind: 'failed' };
+      /* a new file */
     }
-    if (name.kind === 'other') {
-      say(kRefusedNames.other());
-      return;
-    }
-    if (kRefusedNames[name.kind]) {
-      say('Soubor ' + file.name + ' nebyl nahrán: ' + kRefusedNames[name.kind](name) + ' Přejmenujte jej a nahrajte znovu.');
-      return;
-    }
-    if (name.kind !== 'project' && name.kind !== 'configuration') {
-      say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán.');
-      return;
-    }
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (name.kind === 'configuration') {
-      let refusal;
-      try {
-        refusal = await startRefusal(m, bytes);
-      } catch (e) {
-        console.warn('Plovenka: an uploaded plovenka.cfg could not be checked', e);
-        say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán; platí dosavadní ' + CONFIGURATION + '.');
-        return;
-      }
-      if (refusal) {
-        say(
-          'Soubor ' + file.name + ' nebyl nahrán, platí dosavadní ' + CONFIGURATION +
-            ': program by se s ním nespustil a ohlásil by „' + refusal.join(' ') + '“.',
-        );
-        return;
-      }
-    }
-    try {
-      await storage.write(name.storeName, bytes, file.lastModified || Date.now());
-    } catch (err) {
-      say(err && err.name === 'QuotaExceededError' ? 'V úložišti prohlížeče není místo.' : 'Soubor se nepodařilo uložit.');
-      return;
-    }
-    askToKeepFiles();
-    if (name.kind === 'configuration') {
-      say('Soubor ' + name.storeName + ' je nahrán. Program se jím řídí od příštího spuštění.');
-      return;
-    }
-    const as = name.storeName === file.name ? ' je nahrán.' : ' je nahrán jako ' + name.storeName + '.';
-    const open = name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
-    say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + open + '.');
+    return from !== to;
+  } catch (e) {
+    return false;
   }
+}
 
-  document.getElementById('upload').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
-    e.target.value = '';
-    if (!file) return;
+function failureCode(e) {
+  return e && e.name === 'QuotaExceededError' ? 61 : 57;
+}
+
+function appendsOf(name) {
+  let a = appends.get(name);
+  if (!a) {
+    a = { queue: [], code: 0, done: Promise.resolve(0) };
+    appends.set(name, a);
+  }
+  return a;
+}
+
+function joinBytes(parts) {
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) {
+    out.set(p, at);
+    at += p.length;
+  }
+  return out;
+}
+
+// Where a stored file is in memory: below the folder, or at its own path.
+function pathOf(name) {
+  return name.startsWith('/') ? name : FOLDER + '/' + name;
+}
+
+function makeFolders(FS, path) {
+  const parts = path.split('/');
+  for (let i = 2; i < parts.length; i++) {
+    const dir = parts.slice(0, i).join('/');
     try {
-      await upload(file);
+      FS.mkdir(dir);
+    } catch (e) {
+      /* there already */
+    }
+  }
+}
+
+function writeIntoFolder(FS, path, bytes) {
+  makeFolders(FS, path);
+  FS.writeFile(path, bytes);
+}
+
+// --- Drawing ------------------------------------------------------------
+const drawn = new Array(ROWS).fill(''); // what each row shows, as its cells
+
+function draw(cells) {
+  for (let r = 0; r < ROWS; r++) {
+    const from = r * COLS * 2;
+    const rowCells = cells.subarray(from, from + COLS * 2);
+    const key = String.fromCharCode.apply(null, rowCells);
+    if (key === drawn[r]) continue;
+    drawn[r] = key;
+    const el = rows[r];
+    el.textContent = '';
+    let c = 0;
+    while (c < COLS) {
+      const colours = rowCells[c * 2 + 1];
+      let text = '';
+      let e = c;
+      while (e < COLS && rowCells[e * 2 + 1] === colours) {
+        text += String.fromCharCode(rowCells[e * 2]);
+        e++;
+      }
+      const span = document.createElement('span');
+      span.className = 'f' + (colours & 15) + ' b' + ((colours >> 4) & 7);
+      span.textContent = text;
+      el.appendChild(span);
+      c = e;
+    }
+  }
+}
+
+function clearConsole() {
+  for (let r = 0; r < ROWS; r++) {
+    drawn[r] = '';
+    rows[r].textContent = '';
+    const span = document.createElement('span');
+    span.className = 'f7 b0';
+    span.textContent = ' '.repeat(COLS);
+    rows[r].appendChild(span);
+  }
+  cursorEl.hidden = true;
+}
+
+// --- Keys ---------------------------------------------------------------
+function selectionInConsole() {
+  const sel = window.getSelection();
+  return sel && !sel.isCollapsed && consoleEl.contains(sel.anchorNode) && sel.toString() !== '';
+}
+
+consoleEl.addEventListener('keydown', (e) => {
+  if (!program || e.isComposing || e.keyCode === 229) return;
+  // Ctrl+C with text selected on the console copies it; without, it is the
+  // break key.
+  if ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyC' && selectionInConsole()) return;
+  const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+  const packed = keyOf(e.key, e.code, mods);
+  if (packed === NO_KEY) return;
+  e.preventDefault();
+  pushKey(packed);
+});
+
+// Text that comes without key events (a pasted text, the system keyboard of
+// a phone, an input method) is typed character by character.
+function typeText(text) {
+  let last = '';
+  for (const ch of text.slice(0, MAX_PASTE)) {
+    if (ch === '\n' && last === '\r') continue;
+    last = ch;
+    const key = ch === '\r' || ch === '\n' ? 'Enter' : ch === '\t' ? 'Tab' : ch;
+    pushKey(keyOf(key, '', 0));
+  }
+}
+consoleEl.addEventListener('paste', (e) => {
+  if (!program) return;
+  e.preventDefault();
+  typeText(e.clipboardData.getData('text/plain'));
+});
+typing.addEventListener('input', (e) => {
+  if (e.isComposing) return;
+  typeText(typing.value);
+  typing.value = '';
+});
+typing.addEventListener('compositionend', () => {
+  typeText(typing.value);
+  typing.value = '';
+});
+// A copied text: the selected rows without their trailing blanks.
+consoleEl.addEventListener('copy', (e) => {
+  if (!selectionInConsole()) return;
+  const text = window.getSelection().toString().split('\n').map((line) => line.trimEnd()).join('\n');
+  e.clipboardData.setData('text/plain', text);
+  e.preventDefault();
+});
+
+// The touch keys type as the keys of a keyboard; the keyboard key brings
+// up the system keyboard.
+const touchKeys = document.getElementById('touch-keys');
+touchKeys.addEventListener('pointerdown', (e) => e.preventDefault()); // the console keeps the focus
+touchKeys.addEventListener('click', (e) => {
+  const button = e.target.closest('button');
+  if (!button) return;
+  if (button.id === 'keyboard') {
+    typing.focus();
+    return;
+  }
+  pushKey(keyOf(button.dataset.key, '', 0));
+});
+const coarse = window.matchMedia('(any-pointer: coarse)');
+consoleEl.addEventListener('click', () => {
+  if (coarse.matches && !selectionInConsole()) typing.focus();
+  else consoleEl.focus();
+});
+
+window.addEventListener('pagehide', () => {
+  closing = true;
+  pushKey(END_OF_INPUT);
+});
+
+// --- Start and end ------------------------------------------------------
+function notice(text) {
+  const el = document.getElementById('notice');
+  el.textContent = text;
+  el.hidden = !text;
+}
+
+// How the opening of the store goes, where the user must know it: another
+// tab holds it (the start waits for it), this page is older than the store,
+// or a newer version of the site has taken it over.
+const STORE_NOTICES = {
+  blocked: 'Soubory Plovenky drží otevřené jiná karta se starší verzí stránky. Zavřete ji nebo ji načtěte znovu; program se pak spustí.',
+  waiting: 'Čeká se na úložiště souborů v prohlížeči (možná je drží jiná karta). Program se spustí, jakmile bude volné.',
+  outdated: 'Tato stránka je starší než uložené soubory Plovenky. Načtěte ji znovu.',
+  closed: 'Soubory Plovenky převzala novější verze stránky v jiné kartě: tuto stránku je třeba načíst znovu.',
+};
+let storeNoticeShown = false;
+storage.onStatus((status) => {
+  if (STORE_NOTICES[status]) {
+    notice(STORE_NOTICES[status]);
+    storeNoticeShown = true;
+  } else if (storeNoticeShown) {
+    notice('');
+    storeNoticeShown = false;
+  }
+});
+
+// The end: main has returned `status`, every file it closed is in the
+// store. The focus stays on the console, where keys now do nothing: an
+// Enter typed ahead at the end screen must not start the program again.
+// The new start is the button's, clicked or reached with Tab.
+function finished(run, status) {
+  if (!program || program !== run) return;
+  program = null;
+  queue = [];
+  waiter = null;
+  cursorEl.hidden = true;
+  document.body.dataset.exitStatus = String(status);
+  setState('ended');
+  ended.hidden = false;
+  filesChanged();
+}
+
+// The program's code, compiled while it streams in and while the runtime
+// of plovenka.js sets itself up (which would otherwise fetch it only at
+// its end); every start instantiates the same compiled module.
+let compiled = null;
+function compiledProgram() {
+  if (!compiled) {
+    const fetched = () => fetch('plovenka.wasm', { credentials: 'same-origin' });
+    compiled = (
+      WebAssembly.compileStreaming
+        ? WebAssembly.compileStreaming(fetched()).catch(() => fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
+        : fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))
+    ).catch((e) => {
+      compiled = null;
+      throw e;
+    });
+  }
+  return compiled;
+}
+
+let startedBefore = false;
+function start() {
+  setState('loading');
+  delete document.body.dataset.exitStatus;
+  ended.hidden = true;
+  farewellEl.hidden = true;
+  reportPara.hidden = true;
+  reportLink.hidden = true;
+  queue = [];
+  closing = false;
+  clearConsole();
+  compiledProgram().catch(() => {}); // met by instantiateWasm
+  // The first start takes the read that storage.js began as it loaded.
+  loading = storage._preloaded() || storage._load('plovenka.cfg');
+  loading.catch(() => {}); // met by loadFolder
+  let instance = null;
+  // The key function is there as soon as the wasm is; main runs meanwhile.
+  const run = {
+    module: () => instance,
+    FS: () => (instance ? instance.FS : null),
+  };
+  program = run;
+  const stopped = (what) => {
+    if (program !== run) return;
+    console.error('Plovenka stopped:', what);
+    page.farewell('Program se neočekávaně zastavil.', true);
+    finished(run, 1);
+  };
+  // main is called here rather than by the runtime: through an async
+  // ccall its return (after any number of Asyncify waits) is a promise
+  // of the exit status.
+  createPlovenka({
+    page,
+    noInitialRun: true,
+    instantiateWasm(imports, receiveInstance) {
+      compiledProgram()
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+        .catch(stopped);
+      return {};
+    },
+    onAbort: stopped,
+    preRun: [
+      () => {
+        setState('running');
+      },
+    ],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  })
+    .then((module) => {
+      instance = module;
+      return module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+    })
+    .then((status) => finished(run, status), stopped);
+  // The first start has the console's autofocus, which costs the start no
+  // layout of its own; a new start takes the focus from the button.
+  if (startedBefore) consoleEl.focus();
+  startedBefore = true;
+}
+
+document.getElementById('restart').addEventListener('click', start);
+
+// --- The program's answers for the file panel ----------------------------
+// The panel asks the program itself what an upload is to it (its name
+// prompt, its start-up: src/platform/web/page_checks.h), in an instance of
+// its own that never runs main and whose files go nowhere.
+const checkingPage = {
+  show() {},
+  pollKey: () => NO_KEY,
+  waitKey: () => Promise.resolve(END_OF_INPUT),
+  discardKeys() {},
+  endRequested: () => true,
+  beep() {},
+  farewell() {},
+  openDocument: () => false,
+  loadFolder: () => 0,
+  // Its files are what the panel put into its memory: nothing is read
+  // from the store, and nothing it writes goes there.
+  fetchFile: () => 0,
+  persist: () => 0,
+  beginAppend: () => 0,
+  appendQuietly() {},
+  flushAppend: () => 0,
+  unstored: () => 0,
+  removeFile: () => 0,
+};
+function checker() {
+  return new Promise((resolve, reject) => {
+    createPlovenka({
+      page: checkingPage,
+      noInitialRun: true,
+      instantiateWasm(imports, receiveInstance) {
+        compiledProgram()
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+          .catch(reject);
+        return {};
+      },
+      onAbort: reject,
+      print: () => {},
+      printErr: (text) => console.warn(text),
+    }).then(resolve, reject);
+  });
+}
+
+// What the program (a checker) makes of an uploaded file's name: {kind,
+// storeName, typed, character, longest} (see plovenka_upload_name).
+function uploadNameOf(m, name) {
+  const [kind, storeName, typed, character, longest] = m
+    .ccall('plovenka_upload_name', 'string', ['string'], [name])
+    .split('\n');
+  return { kind, storeName, typed, character, longest };
+}
+
+// Why the program's start (in a checker) would refuse `bytes` as its
+// plovenka.cfg in the folder as the store holds it: the lines the program
+// would show, or null when it would start.
+async function startRefusal(m, bytes) {
+  m.FS.mkdir(FOLDER);
+  // The folder's names are what the start may meet (the run log's folder);
+  // their contents are not.
+  for (const f of await storage.list()) {
+    try {
+      writeIntoFolder(m.FS, pathOf(f.name), new Uint8Array(0));
+    } catch (e) {
+      /* as the program's own load meets it */
+    }
+  }
+  m.FS.writeFile(FOLDER + '/' + CONFIGURATION, bytes);
+  const [verdict, ...shown] = (await m.ccall('plovenka_configuration_check', 'string', [], [], { async: true })).split('\n');
+  if (verdict === 'accepted') return null;
+  if (verdict === 'refused') return shown;
+  throw new Error('the check of plovenka.cfg failed');
+}
+
+// --- The file panel -----------------------------------------------------
+const fileList = document.getElementById('file-list');
+const fileMessage = document.getElementById('file-message');
+const fileView = document.getElementById('file-view');
+const filesPanel = document.getElementById('files');
+const keptEl = document.getElementById('kept');
+// Made when the panel is first opened: the Czech formats of the browser's
+// ICU take some 20 ms to load, which the start does without.
+let dateFormat = null;
+let listing = null; // the listing under way
+let listAgain = false; // a change came while it ran
+
+// After every action of the panel the keys are the program's again; the
+// page stays where it is, with the panel in view.
+function backToConsole() {
+  consoleEl.focus({ preventScroll: true });
+}
+
+function say(text) {
+  fileMessage.textContent = text;
+}
+
+// Lists the store's files again; a change that comes while a listing runs
+// is listed once that one is done, so that the last change always shows.
+function filesChanged() {
+  if (!filesPanel.open) return Promise.resolve();
+  if (listing) {
+    listAgain = true;
+    return listing;
+  }
+  listing = (async () => {
+    try {
+      do {
+        listAgain = false;
+        await listFiles();
+      } while (listAgain && filesPanel.open);
+    } finally {
+      listing = null;
+    }
+  })();
+  return listing;
+}
+
+async function listFiles() {
+  const kept = showKept();
+  let files;
+  try {
+    files = await storage.list();
+  } catch (e) {
+    console.warn('Plovenka: the files could not be listed', e);
+    say('Seznam souborů se nepodařilo načíst.');
+    await kept;
+    return;
+  }
+  dateFormat = dateFormat || new Intl.DateTimeFormat('cs-CZ', { dateStyle: 'short', timeStyle: 'medium' });
+  // Every file of the store, whatever its name.
+  const rowsOut = files.map((f) => {
+    const name = String(f.name);
+    const tr = document.createElement('tr');
+    const size = Number.isFinite(f.size) ? f.size.toLocaleString('cs-CZ') + ' B' : '';
+    const changed = Number.isFinite(f.mtime) ? dateFormat.format(new Date(f.mtime)) : '';
+    [name, size, changed].forEach((text, i) => {
+      const td = document.createElement('td');
+      td.textContent = text;
+      if (i === 1) td.className = 'size';
+      tr.appendChild(td);
+    });
+    const actions = document.createElement('td');
+    actions.append(
+      button('Stáhnout', () => download(name)),
+      button('Zobrazit', () => view(name)),
+      button('Smazat', () => remove(name)),
+    );
+    tr.appendChild(actions);
+    return tr;
+  });
+  fileList.replaceChildren(...rowsOut);
+  await kept;
+}
+
+function button(label, action) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = label;
+  b.addEventListener('click', async () => {
+    try {
+      await action();
     } finally {
       backToConsole();
-      filesChanged();
     }
   });
-  filesPanel.addEventListener('toggle', filesChanged);
+  return b;
+}
 
-  // The panel shows every change of the folder, this tab's and the others'.
-  // (The program needs no copy of them: it reads a file from the store as
-  // it opens it.)
-  storage.subscribe(() => filesChanged());
+async function download(name) {
+  const bytes = await storage.read(name);
+  if (!bytes) return;
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  a.download = name.replace(/^.*\//, '');
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
 
-  // --- Whether the browser keeps the files ------------------------------------
-  // Asked once, at the first file saved (a project or report of the program,
-  // or an upload): the browser may otherwise evict them under storage
-  // pressure. The panel shows the answer.
-  let keepAsked = false;
-  function askToKeepFiles() {
-    if (keepAsked) return;
-    keepAsked = true;
-    if (!storage.persistent || !navigator.storage || !navigator.storage.persist) return;
-    navigator.storage
-      .persist()
-      .catch(() => false)
-      .then(() => showKept());
+async function view(name) {
+  const bytes = await storage.read(name);
+  if (!bytes) return;
+  // The report is UTF-8; every other file of the program is CP852.
+  const html = /\.html?$/i.test(name);
+  fileView.textContent = html ? new TextDecoder('utf-8').decode(bytes) : fromCp852(bytes).replace(/\r\n/g, '\n');
+  fileView.hidden = false;
+  fileView.setAttribute('aria-label', name);
+}
+
+async function remove(name) {
+  const configuration = name === CONFIGURATION;
+  const question = configuration
+    ? 'Smazat soubor ' + name + '? Program pak při příštím spuštění dostane výchozí ' + CONFIGURATION + '.'
+    : 'Smazat soubor ' + name + '?';
+  if (!window.confirm(question)) return;
+  try {
+    await storage.remove(name);
+  } catch (e) {
+    console.warn('Plovenka: removing ' + name + ' failed', e);
+    say('Soubor ' + name + ' se nepodařilo smazat.');
+    return;
   }
+  say(
+    configuration
+      ? 'Soubor ' + name + ' byl smazán. Při příštím spuštění dostane program výchozí ' + CONFIGURATION + '.'
+      : 'Soubor ' + name + ' byl smazán.',
+  );
+  fileView.hidden = true;
+  filesChanged();
+}
 
-  const kKeptTexts = {
-    kept: 'Prohlížeč soubory trvale uchová: smažou se, jen když sami vymažete data tohoto webu.',
-    'not-kept': 'Prohlížeč trvalé uchování souborů nepřislíbil: dojde-li mu místo, může je smazat. Důležité projekty si stáhněte.',
-    memory: 'Soubory jsou jen v paměti této stránky: jejím zavřením se ztratí. Důležité projekty si stáhněte.',
-    unknown: 'Prohlížeč neříká, zda soubory trvale uchová. Důležité projekty si stáhněte.',
-  };
-  async function showKept() {
-    let state = 'unknown';
-    if (!storage.persistent) {
-      state = 'memory';
-    } else if (navigator.storage && navigator.storage.persisted) {
-      try {
-        state = (await navigator.storage.persisted()) ? 'kept' : 'not-kept';
-      } catch (e) {
-        /* unknown */
-      }
+// Why an uploaded file is not stored: its name, as the program sees it.
+const kRefusedNames = {
+  other: () => 'Nahrát lze jen projekt (.swi) nebo ' + CONFIGURATION + '.',
+  'unknown-character': (n) => 'program nezná znak „' + n.character + '“ v jeho názvu, a tak by projekt neotevřel.',
+  'too-long': (n) => 'program otevře jen projekt s názvem o nejvýše ' + n.longest + ' znacích (bez přípony .swi).',
+  'in-a-folder': (n) => 'znak „' + n.character + '“ v názvu program bere jako oddělovač složek, a tak by projekt neotevřel.',
+  'cannot-be-typed': () => 'takový název do programu napsat nelze, a tak by projekt neotevřel.',
+};
+
+async function upload(file) {
+  let m = null;
+  let name;
+  try {
+    m = await checker();
+    name = uploadNameOf(m, file.name);
+  } catch (e) {
+    console.warn('Plovenka: the name of an upload could not be checked', e);
+    name = { kind: 'failed' };
+  }
+  if (name.kind === 'other') {
+    say(kRefusedNames.other());
+    return;
+  }
+  if (kRefusedNames[name.kind]) {
+    say('Soubor ' + file.name + ' nebyl nahrán: ' + kRefusedNames[name.kind](name) + ' Přejmenujte jej a nahrajte znovu.');
+    return;
+  }
+  if (name.kind !== 'project' && name.kind !== 'configuration') {
+    say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán.');
+    return;
+  }
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (name.kind === 'configuration') {
+    let refusal;
+    try {
+      refusal = await startRefusal(m, bytes);
+    } catch (e) {
+      console.warn('Plovenka: an uploaded plovenka.cfg could not be checked', e);
+      say('Soubor ' + file.name + ' se nepodařilo ověřit, a tak nebyl nahrán; platí dosavadní ' + CONFIGURATION + '.');
+      return;
     }
-    keptEl.dataset.kept = state;
-    keptEl.textContent = kKeptTexts[state];
-  }
-
-  // Offline once loaded: a service worker keeps the site's files.
-  // It is registered once the program first waits for a key: its copies of
-  // the files are fetched after the start, not beside it.
-  let offlineAsked = false;
-  function keepOffline() {
-    if (offlineAsked) return;
-    offlineAsked = true;
-    if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+    if (refusal) {
+      say(
+        'Soubor ' + file.name + ' nebyl nahrán, platí dosavadní ' + CONFIGURATION +
+          ': program by se s ním nespustil a ohlásil by „' + refusal.join(' ') + '“.',
+      );
+      return;
     }
   }
+  try {
+    await storage.write(name.storeName, bytes, file.lastModified || Date.now());
+  } catch (err) {
+    say(err && err.name === 'QuotaExceededError' ? 'V úložišti prohlížeče není místo.' : 'Soubor se nepodařilo uložit.');
+    return;
+  }
+  askToKeepFiles();
+  if (name.kind === 'configuration') {
+    say('Soubor ' + name.storeName + ' je nahrán. Program se jím řídí od příštího spuštění.');
+    return;
+  }
+  const as = name.storeName === file.name ? ' je nahrán.' : ' je nahrán jako ' + name.storeName + '.';
+  const open = name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
+  say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + open + '.');
+}
 
-  start();
-})();
+document.getElementById('upload').addEventListener('change', async (e) => {
+  const file = e.target.files[0];
+  e.target.value = '';
+  if (!file) return;
+  try {
+    await upload(file);
+  } finally {
+    backToConsole();
+    filesChanged();
+  }
+});
+filesPanel.addEventListener('toggle', filesChanged);
+
+// The panel shows every change of the folder, this tab's and the others'.
+// (The program needs no copy of them: it reads a file from the store as
+// it opens it.)
+storage.subscribe(() => filesChanged());
+
+// --- Whether the browser keeps the files ------------------------------------
+// Asked once, at the first file saved (a project or report of the program,
+// or an upload): the browser may otherwise evict them under storage
+// pressure. The panel shows the answer.
+let keepAsked = false;
+function askToKeepFiles() {
+  if (keepAsked) return;
+  keepAsked = true;
+  if (!storage.persistent || !navigator.storage || !navigator.storage.persist) return;
+  navigator.storage
+    .persist()
+    .catch(() => false)
+    .then(() => showKept());
+}
+
+const kKeptTexts = {
+  kept: 'Prohlížeč soubory trvale uchová: smažou se, jen když sami vymažete data tohoto webu.',
+  'not-kept': 'Prohlížeč trvalé uchování souborů nepřislíbil: dojde-li mu místo, může je smazat. Důležité projekty si stáhněte.',
+  memory: 'Soubory jsou jen v paměti této stránky: jejím zavřením se ztratí. Důležité projekty si stáhněte.',
+  unknown: 'Prohlížeč neříká, zda soubory trvale uchová. Důležité projekty si stáhněte.',
+};
+async function showKept() {
+  let state = 'unknown';
+  if (!storage.persistent) {
+    state = 'memory';
+  } else if (navigator.storage && navigator.storage.persisted) {
+    try {
+      state = (await navigator.storage.persisted()) ? 'kept' : 'not-kept';
+    } catch (e) {
+      /* unknown */
+    }
+  }
+  keptEl.dataset.kept = state;
+  keptEl.textContent = kKeptTexts[state];
+}
+
+// Offline once loaded: a service worker keeps the site's files.
+// It is registered once the program first waits for a key: its copies of
+// the files are fetched after the start, not beside it.
+let offlineAsked = false;
+function keepOffline() {
+  if (offlineAsked) return;
+  offlineAsked = true;
+  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+}
+
+start();
+
+// The object the program calls, for the tests that hand it a screen of
+// their own.
+export { page };

@@ -6,7 +6,9 @@ set(PLOVENKA_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${PLOVENKA_SITE_DIR})
 
 # The program's blocking waits (keys, the store) yield to the browser through
-# Asyncify; MODULARIZE gives the page a fresh program for every start.
+# Asyncify; MODULARIZE gives the page a fresh program for every start, as
+# the default export of the ES module plovenka.js (EXPORT_ES6), whose other
+# exports are the page's facts of the program (below).
 set_target_properties(plovenka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PLOVENKA_SITE_DIR} SUFFIX .js)
 # The file panel's questions about an upload, answered by the program's own
 # start-up and name prompt: part of the program, beside main(), since they
@@ -17,6 +19,7 @@ target_link_options(plovenka PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=131072
   -sMODULARIZE=1
+  -sEXPORT_ES6=1
   -sEXPORT_NAME=createPlovenka
   -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1
@@ -44,6 +47,28 @@ add_custom_command(
           --name-IDs=0,1,2,3,4,5,6 --drop-tables+=FFTM --output-file=${site_font}
   DEPENDS ${PLOVENKA_FONT} ${CMAKE_SOURCE_DIR}/web/font-characters.txt
   COMMENT "Cutting DejaVu Sans Mono down to code page 852")
+
+# What the page must know of the program (the console's size, the kinds of
+# its keys, code page 852), written from the program's headers by a tool of
+# the same toolchain run under node, and exported by plovenka.js beside the
+# program's factory.
+add_executable(plovenka_page_facts ${CMAKE_SOURCE_DIR}/tools/page_facts.cpp)
+target_link_libraries(plovenka_page_facts PRIVATE plovenka_base)
+target_include_directories(plovenka_page_facts PRIVATE ${CMAKE_SOURCE_DIR}/src)
+set_target_properties(plovenka_page_facts PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools SUFFIX .js)
+# One file: the node of the build fetches no wasm beside it.
+target_link_options(plovenka_page_facts PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+set(page_facts ${PROJECT_BINARY_DIR}/page_facts.js)
+add_custom_command(
+  OUTPUT ${page_facts}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:plovenka_page_facts> ${page_facts}
+  DEPENDS plovenka_page_facts
+  COMMENT "Writing the page's facts of the program"
+  VERBATIM)
+add_custom_target(plovenka_page_facts_js DEPENDS ${page_facts})
+add_dependencies(plovenka plovenka_page_facts_js)
+target_link_options(plovenka PRIVATE "SHELL:--extern-post-js ${page_facts}")
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${page_facts})
 
 # The page's own files, copied as they are.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js

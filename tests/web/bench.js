@@ -108,8 +108,9 @@ async function logVisit(env, size, rounds) {
       'Objem hlavy = d\xe9lka * \x9a\xed\xf8ka * v\xfd\x9aka = .2 * .15 * .25 = .0075 \r\n');
     const bytes = new Uint8Array(size);
     for (let at = 0; at < size; at += block.length) bytes.set(block.subarray(0, Math.min(block.length, size - at)), at);
-    if (size) await window.plovenkaStorage.write('plovenka.log', bytes);
-    else await window.plovenkaStorage.remove('plovenka.log');
+    const {storage} = await import('./storage.js');
+    if (size) await storage.write('plovenka.log', bytes);
+    else await storage.remove('plovenka.log');
   }, size);
   const starts = [];
   for (let i = 0; i < rounds; ++i) {
@@ -128,7 +129,7 @@ async function logVisit(env, size, rounds) {
     }
   }
   const keys = await page.evaluate(() => window.__keys);
-  const stored = (await page.evaluate(() => window.plovenkaStorage.list()))
+  const stored = (await page.evaluate(async () => (await import('./storage.js')).storage.list()))
     .find((f) => f.name === 'plovenka.log');
   await context.close();
   const paint = keys.map((e) => e.painted - e.down);

@@ -192,6 +192,18 @@ test('the report opens in a new tab with its exact bytes', () =>
     if (process.env.PLOVENKA_REPORT_TAB_SCREENSHOT) {
       await tab.screenshot({path: process.env.PLOVENKA_REPORT_TAB_SCREENSHOT, fullPage: true});
     }
+    // The next report's tab takes the place of the first one's bytes: the
+    // page keeps the object URL of the last report only.
+    const first = tab.url();
+    await web.type('1<Enter>');
+    await expectText(web, 'BEZ přípony');
+    await web.type('druha<Enter>');
+    await expectScreen(web, 'calc_results_worked');
+    for (let i = 0; i < 100 && web.opened.filter((t) => t.type() === 'page').length < 2; ++i) await sleep(50);
+    const second = web.opened.filter((t) => t.type() === 'page')[1].url();
+    const reads = (url) => web.page.evaluate((u) => fetch(u).then((r) => r.ok, () => false), url);
+    assert.deepStrictEqual([await reads(first), await reads(second)], [false, true],
+                           'the first report\'s URL is revoked, the last one\'s is not');
   }));
 
 test('the touch keys type on a device without a keyboard', () =>
@@ -636,30 +648,34 @@ test('the panel lists every stored file as the store changes', () =>
     await expectListed(web, ['plovenka.cfg', 'plovenka.log', 'x.swi']);
     // Written straight into the store, as another page of the site may:
     // listed once the panel is opened again.
-    await web.page.evaluate(() => new Promise((resolve, reject) => {
-      const request = indexedDB.open('plovenka', window.plovenkaStoreLayout.version);
-      request.onsuccess = () => {
-        const t = request.result.transaction(['files', 'chunks'], 'readwrite');
-        const files = t.objectStore('files');
-        const chunks = t.objectStore('chunks');
-        for (const [name, bytes] of [['.primo.swi', [32, 48, 32]], ['slozka/y.swi', [32, 49, 32]]]) {
-          files.put({size: bytes.length, mtime: Date.now(), next: 1, last: bytes.length}, name);
-          chunks.put(new Uint8Array(bytes), [name, 0]);
-        }
-        t.oncomplete = () => resolve();
-        t.onerror = () => reject(t.error);
-      };
-      request.onerror = () => reject(request.error);
-    }));
+    await web.page.evaluate(async () => {
+      const {CHUNKS, DATABASE, FILES, VERSION} = await import('./storage.js');
+      return new Promise((resolve, reject) => {
+        const request = indexedDB.open(DATABASE, VERSION);
+        request.onsuccess = () => {
+          const t = request.result.transaction([FILES, CHUNKS], 'readwrite');
+          const files = t.objectStore(FILES);
+          const chunks = t.objectStore(CHUNKS);
+          for (const [name, bytes] of [['.primo.swi', [32, 48, 32]], ['slozka/y.swi', [32, 49, 32]]]) {
+            files.put({size: bytes.length, mtime: Date.now(), next: 1, last: bytes.length}, name);
+            chunks.put(new Uint8Array(bytes), [name, 0]);
+          }
+          t.oncomplete = () => resolve();
+          t.onerror = () => reject(t.error);
+        };
+        request.onerror = () => reject(request.error);
+      });
+    });
     await web.page.click('#files > summary');
     await openPanel(web);
     const straight = ['plovenka.cfg', 'plovenka.log', 'x.swi', '.primo.swi', 'slozka/y.swi'];
     await expectListed(web, straight);
     // A change made while a listing runs (held here after it has read the
     // store) is listed once that listing is done.
-    await web.page.evaluate(() => {
-      const list = window.plovenkaStorage.list.bind(window.plovenkaStorage);
-      window.plovenkaStorage.list = async () => {
+    await web.page.evaluate(async () => {
+      const {storage} = await import('./storage.js');
+      const list = storage.list.bind(storage);
+      storage.list = async () => {
         const files = await list();
         if (window.hold) {
           window.held = true;
@@ -671,7 +687,7 @@ test('the panel lists every stored file as the store changes', () =>
         window.release = resolve;
       });
     });
-    const write = (name) => web.page.evaluate((n) => window.plovenkaStorage.write(n, new Uint8Array([49])), name);
+    const write = (name) => web.page.evaluate(async (n) => (await import('./storage.js')).storage.write(n, new Uint8Array([49])), name);
     await write('d1.swi');
     await web.page.waitForFunction(() => window.held, {timeout: kWait});
     await write('d2.swi');
@@ -680,7 +696,7 @@ test('the panel lists every stored file as the store changes', () =>
       window.release();
     });
     await expectListed(web, [...straight, 'd1.swi', 'd2.swi']);
-    await web.page.evaluate(() => window.plovenkaStorage.remove('x.swi'));
+    await web.page.evaluate(async () => (await import('./storage.js')).storage.remove('x.swi'));
     await expectListed(web, [...straight, 'd1.swi', 'd2.swi'].filter((n) => n !== 'x.swi'));
   }));
 

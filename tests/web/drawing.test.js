@@ -3,12 +3,15 @@
 // the browser computes them (mapped back to the 16 PC colours) and their
 // letters, for the screens of whole runs in every colour the program uses,
 // for every colour of the palette on every background, and for a file shown
-// as text with the letters of code page 852's upper half.
+// as text with the letters of code page 852's upper half; and the page's
+// facts of the program (exported by plovenka.js) as its headers have them.
 const assert = require('node:assert');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
 const path = require('path');
 const {after, before, test} = require('node:test');
 const {dump, screenText} = require('./lib/console');
-const {freshConsole, start, tempFile, testData} = require('./lib/harness');
+const {freshConsole, site, start, tempFile, testData} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -82,20 +85,6 @@ test('whole runs show every colour the program draws as its screens have them', 
 // page the same way, through what the program calls to show a screen.
 test('every foreground colour on every background is drawn as the PC palette has it', () =>
   withConsole({}, async (web) => {
-    await web.page.evaluateOnNewDocument(() => {
-      let factory;
-      Object.defineProperty(window, 'createPlovenka', {
-        configurable: true,
-        get: () => factory && ((options) => {
-          window.plovenkaShown = options.page;
-          return factory(options);
-        }),
-        set: (f) => {
-          factory = f;
-        },
-      });
-    });
-    await web.page.reload({waitUntil: 'load'});
     await expectScreen(web, 'splash');
     // Waiting for a key, the program shows nothing more.
     assert.ok((await web.waitState('waiting', kWait)).ok, 'the program never waited for a key');
@@ -109,13 +98,14 @@ test('every foreground colour on every background is drawn as the PC palette has
       }
       wanted.push(row);
     }
-    await web.page.evaluate((cells) => {
+    await web.page.evaluate(async (cells) => {
+      const {page} = await import('./page.js');
       const handed = new Uint16Array(25 * 80 * 2);
       cells.flat().forEach(([ch, fg, bg], i) => {
         handed[i * 2] = ch.charCodeAt(0);
         handed[i * 2 + 1] = fg | (bg << 4);
       });
-      window.plovenkaShown.show(handed, 0, 0, 0);
+      page.show(handed, 0, 0, 0);
     }, wanted);
     const shown = await web.screen();
     const drawn = {...shown, cells: wanted};
@@ -147,4 +137,21 @@ test('a file shown as text has the letters of code page 852 as the program reads
     assert.strictEqual(env.tool.lineDiff(expected, shown), '', 'the view of znaky.swi');
     assert.strictEqual(shown, expected);
   });
+});
+
+// The page knows the console's size, the kinds of the keys and code page 852
+// only from plovenka.js, which the site's build ends with what a tool writes
+// from the program's headers: what the tool writes from them now.
+test('the page\'s facts of the program are those of the program as built', () => {
+  const tool = path.join(site, '..', 'tools', 'plovenka_page_facts.js');
+  const tmp = tempFile(Buffer.alloc(0));
+  try {
+    execFileSync(process.execPath, [tool, tmp.file]);
+    const facts = fs.readFileSync(tmp.file, 'utf8');
+    const program = fs.readFileSync(path.join(site, 'plovenka.js'), 'utf8');
+    assert.ok(facts.includes('export const CP852_HIGH'), facts);
+    assert.strictEqual(program.slice(-facts.length), facts, 'plovenka.js does not end with the facts of the program');
+  } finally {
+    tmp.remove();
+  }
 });

@@ -8,7 +8,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const {after, before, test} = require('node:test');
-const {WebConsole, dump, screenText, sleep} = require('./lib/console');
+const {dump, screenText, sleep} = require('./lib/console');
 const {freshConsole, start, tempFile, testData} = require('./lib/harness');
 const {typeable} = require('./lib/keys');
 

@@ -6,6 +6,7 @@
 #   tests/web/run.sh drawing    what the page shows against what the program drew
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's picture, docs/images/web.png
+#   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
 # PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
 # (default build-web/site and build-web/web-tests); PLOVENKA_CHROMIUM names
 # the browser where it is not chromium on PATH.
@@ -37,8 +38,15 @@ case $command in
     export NODE_PATH=$tools/node_modules
     exec node "$here/$command.js" "${@:2}"
     ;;
+  lint)
+    install
+    export NODE_PATH=$tools/node_modules
+    cd "$root"
+    exec node "$tools/node_modules/eslint/bin/eslint.js" --no-config-lookup --config tests/web/eslint.config.cjs \
+      --max-warnings 0 web tests/web
+    ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|bench|picture" >&2
+    echo "usage: $0 install|e2e|browser|drawing|bench|picture|lint" >&2
     exit 2
     ;;
 esac

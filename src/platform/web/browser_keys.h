@@ -29,12 +29,16 @@ struct BrowserKeyEvent {
 // the break key; Ctrl with Alt is AltGr, which types its character.
 std::optional<Key> keyForBrowserEvent(const BrowserKeyEvent& event);
 
-// Keys packed into one number for the page (kind * 256 + code), and back.
+// Keys packed into one number for the page (kind * kKeyCodes + code), and
+// back; kNoPackedKey where there is none (no key waiting, no key of ours).
+inline constexpr int kKeyCodes = 256;
+inline constexpr int kNoPackedKey = -1;
 constexpr int packKey(Key key) {
-  return static_cast<int>(key.kind) * 256 + key.code;
+  return static_cast<int>(key.kind) * kKeyCodes + key.code;
 }
 constexpr Key unpackKey(int packed) {
-  return {static_cast<Key::Kind>(packed / 256), static_cast<std::uint8_t>(packed % 256)};
+  return {static_cast<Key::Kind>(packed / kKeyCodes),
+          static_cast<std::uint8_t>(packed % kKeyCodes)};
 }
 
 }  // namespace plovenka::term

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "platform/web/store_name.h"
 
 namespace plovenka::file_store {
 
@@ -64,27 +65,7 @@ std::string storeName(const std::string& path) {
     if (::getcwd(cwd, sizeof cwd) == nullptr) throw Failure{FailureCode::DeviceIoError};
     absolute = std::string(cwd) + "/" + path;
   }
-  std::vector<std::string_view> parts;
-  const std::string_view all(absolute);
-  for (std::size_t from = 0; from < all.size();) {
-    const std::size_t slash = std::min(all.find('/', from), all.size());
-    const std::string_view part = all.substr(from, slash - from);
-    from = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  const std::string_view folder = std::string_view(kFolder).substr(1);
-  const bool inside = parts.size() >= 2 && parts.front() == folder;
-  std::string name;
-  for (std::size_t i = inside ? 1 : 0; i < parts.size(); ++i) {
-    if (!inside || i > 1) name += '/';
-    name += parts[i];
-  }
-  return name;
+  return storeNameOf(absolute, kFolder);
 }
 
 // The appended files that are open, by descriptor: their store names.

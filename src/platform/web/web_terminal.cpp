@@ -20,11 +20,10 @@ namespace {
 // of code page 852 is in the BMP) and its colours (foreground, background
 // times 16), row by row.
 std::array<std::uint16_t, Screen::kRows * Screen::kCols * 2> gCells{};
-constexpr int kNoKey = -1;
 
 // clang-format off
-EM_JS(void, web_show, (const std::uint16_t* cells, int row, int col, int visible), {
-  Module['page'].show(HEAPU16.subarray(cells >> 1, (cells >> 1) + 80 * 25 * 2), row, col, visible);
+EM_JS(void, web_show, (const std::uint16_t* cells, int count, int row, int col, int visible), {
+  Module['page'].show(HEAPU16.subarray(cells >> 1, (cells >> 1) + count), row, col, visible);
 });
 EM_ASYNC_JS(int, web_wait_key, (int timeoutMs), {
   return await Module['page'].waitKey(timeoutMs);
@@ -67,18 +66,18 @@ void WebTerminal::show(const Screen& screen) {
     }
   }
   // Column 81 (past the end of the row) shows at column 80.
-  web_show(gCells.data(), screen.row() - 1, std::min(screen.col(), Screen::kCols) - 1,
-           screen.cursorVisible() ? 1 : 0);
+  web_show(gCells.data(), static_cast<int>(gCells.size()), screen.row() - 1,
+           std::min(screen.col(), Screen::kCols) - 1, screen.cursorVisible() ? 1 : 0);
 }
 
 std::optional<Key> WebTerminal::readKey(KeyWait wait) {
   int packed = web_poll_key();
-  if (packed == kNoKey && wait != KeyWait::None) {
+  if (packed == term::kNoPackedKey && wait != KeyWait::None) {
     // What the program has written is kept before it waits for the user.
     if (wait == KeyWait::Key) file_store::persistAppended();
     packed = web_wait_key(wait == KeyWait::Key ? -1 : kKeyBurstGapMs);
   }
-  if (packed == kNoKey) return std::nullopt;
+  if (packed == term::kNoPackedKey) return std::nullopt;
   return term::unpackKey(packed);
 }
 
@@ -102,8 +101,8 @@ bool WebTerminal::endRequested() const {
 
 // The page asks for every key event on the console: it writes the event's
 // `key` and `code` into the buffer (UTF-8, each ended by a NUL byte) and gets
-// the packed key, or -1 for an event that is the browser's. (The program may
-// be asleep in a wait meanwhile; this call does not wait.)
+// the packed key, or kNoPackedKey for an event that is the browser's. (The
+// program may be asleep in a wait meanwhile; this call does not wait.)
 namespace {
 std::array<char, 256> gEventText{};
 }  // namespace
@@ -124,7 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int plovenka_key_of_event(int modifiers) {
                               (modifiers & 4) != 0,
                               (modifiers & 8) != 0};
   const auto got = keyForBrowserEvent(event);
-  return got ? packKey(*got) : -1;
+  return got ? packKey(*got) : kNoPackedKey;
 }
 
 namespace plovenka::system_terminal {

@@ -152,7 +152,8 @@ class WebConsole {
 
   storage(method, ...args) {
     return this.page.evaluate(async (m, a) => {
-      const value = await window.plovenkaStorage[m](...a.map((x) => (x && x.bytes ? new Uint8Array(x.bytes) : x)));
+      const {storage} = await import('./storage.js');
+      const value = await storage[m](...a.map((x) => (x && x.bytes ? new Uint8Array(x.bytes) : x)));
       return value instanceof Uint8Array ? {bytes: [...value]} : value;
     }, method, args.map((a) => (Buffer.isBuffer(a) ? {bytes: [...a]} : a)));
   }

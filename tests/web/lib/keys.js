@@ -90,7 +90,7 @@ function parseKeys(keys) {
 // terminal's own byte sequences (C1 controls, escape sequences typed as keys)
 // are not keys of a keyboard.
 function typeable(keys) {
-  if (/<Esc>[\[\]P_^O\\]/.test(keys)) return false;
+  if (/<Esc>[[\]P_^O\\]/.test(keys)) return false;
   return parseKeys(keys).every((k) => {
     const cp = k.text ? k.text.codePointAt(0) : 0x41;
     return !(cp >= 0x80 && cp < 0xa0);
