@@ -135,7 +135,9 @@ case $command in
     trap 'wineserver -k 2>/dev/null || true' EXIT
     wine_prefix
     wine_session
-    ctest --preset windows -j "$jobs"
+    # Wine's own errors are shown with a failing test's output: a program that
+    # Wine ends before it runs says nothing of its own.
+    WINEDEBUG=-all,err+all ctest --preset windows -j "$jobs"
     # The end-to-end cases marked `windows`, by the Linux harness on a
     # pseudo-terminal, against the Windows program under Wine's console. A
     # server that ran the tests above no longer gives a program started on a
