@@ -60,9 +60,10 @@ wine_stop() {
 }
 
 # Makes the Wine prefix whole, once, before any test runs. `wineboot --init`
-# alone returns while what it started still works: the setup of wine.inf, a
-# second boot by the loader of wineboot itself (two service managers), the
-# desktop, device drivers, and the registry only in the server's memory. So
+# alone returns while what it started still works: on a new prefix the loader
+# of wineboot boots it first and wineboot then boots it again (two service
+# managers), the desktop, the device drivers; the registry is then only in the
+# server's memory. So
 # it runs under a server of its own, and `wineserver --wait` waits for that
 # server to end, which it does only once all of it has ended and the registry
 # is on disk. Later boots, one in each new session, must not run wine.inf
