@@ -54,6 +54,54 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
+# Ends the Wine server of $WINEPREFIX, if one runs, and every process of it.
+wine_stop() {
+  if wineserver -k 2>/dev/null; then wineserver -w; fi
+}
+
+# Makes the Wine prefix whole, once, before any test runs. `wineboot --init`
+# alone returns while what it started still works: on a new prefix the loader
+# of wineboot boots it first and wineboot then boots it again (two service
+# managers), the desktop, the device drivers; the registry is then only in the
+# server's memory. So
+# it runs under a server of its own, and `wineserver --wait` waits for that
+# server to end, which it does only once all of it has ended and the registry
+# is on disk. Later boots, one in each new session, must not run wine.inf
+# again, so the update is switched off; the prefix is made anew when Wine
+# changes, or when its making was cut short (no stamp).
+wine_prefix() {
+  local stamp="$WINEPREFIX/.plovenka-wine" log="$PWD/build-windows/wine-prefix.log" version
+  version=$(wine --version 2>/dev/null)
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] && return
+  wine_stop
+  rm -rf "$WINEPREFIX"
+  if ! wine wineboot --init >"$log" 2>&1 || ! wineserver --wait ||
+    [ ! -s "$WINEPREFIX/system.reg" ] || [ ! -s "$WINEPREFIX/user.reg" ]; then
+    cat "$log" >&2
+    echo "Wine could not make its prefix $WINEPREFIX" >&2
+    exit 1
+  fi
+  echo disable >"$WINEPREFIX/.update-timestamp"
+  echo "$version" >"$stamp"
+}
+
+# A Wine server kept running for a run of tests (started per test it costs
+# seconds each), its session booted here, before the first test. The first
+# program of a new server otherwise boots it itself (wineboot, the services,
+# the drivers) while the tests start beside it, and the services it starts
+# keep its standard error for as long as they run: a test's pipe, which ctest
+# then waits on, or a terminal of the end-to-end cases. Here that is a log.
+wine_session() {
+  local log="$PWD/build-windows/wine-session.log"
+  wine_stop
+  wineserver -p
+  if [[ $(wine cmd /c echo ready </dev/null 2>"$log") != ready* ]]; then
+    cat "$log" >&2
+    echo "Wine starts no program in $WINEPREFIX" >&2
+    exit 1
+  fi
+}
+
 case $command in
   run)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
@@ -81,25 +129,23 @@ case $command in
   windows)
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$jobs"
-    # Wine in a prefix of its own, its server kept running for the whole run:
-    # started per test it costs seconds each, and its services keep ctest's
-    # pipes open. No Mono or Gecko is wanted for console programs.
-    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    mkdir -p "$WINEPREFIX"
-    # One left running by an earlier run that was cut short goes first.
-    wineserver -k 2>/dev/null && wineserver -w || true
-    wineserver -p
+    # Wine in a prefix of its own, build-windows/wine. No Mono, Gecko or menu
+    # entries (those would be written into $HOME) are wanted for console programs.
+    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
     trap 'wineserver -k 2>/dev/null || true' EXIT
-    wine wineboot -i >/dev/null 2>&1
-    ctest --preset windows -j "$jobs"
+    wine_prefix
+    wine_session
+    # Wine's own errors are shown with a failing test's output: a program that
+    # Wine ends before it runs says nothing of its own.
+    WINEDEBUG=-all,err+all ctest --preset windows -j "$jobs"
     # The end-to-end cases marked `windows`, by the Linux harness on a
     # pseudo-terminal, against the Windows program under Wine's console. A
     # server that ran the tests above no longer gives a program started on a
-    # terminal its keys, so it starts afresh.
+    # terminal its keys, so they run in a session of their own.
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j "$jobs" --target plovenka_e2e
-    wineserver -k && wineserver -w
-    wineserver -p
+    wine_session
     PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
     (cd build-windows && cpack -G ZIP >/dev/null)
     echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
