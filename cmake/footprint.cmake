@@ -35,6 +35,9 @@ if(PLOVENKA_LEAN_LINK AND NOT PLOVENKA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHE
     target_link_options(plovenka PRIVATE -nodefaultlibs)
     target_link_libraries(plovenka PRIVATE plovenka_terminal ${layers} ${NCURSESW_LINK_LIBRARIES} m
                           -l:libstdc++.a -Wl,--start-group gcc gcc_eh c -Wl,--end-group)
+    # The terminate handler's demangler is left out (src/shell/lean_runtime.cpp).
+    target_sources(plovenka PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/lean_runtime.cpp)
+    target_link_options(plovenka PRIVATE -Wl,--wrap=__cxa_demangle)
   else()
     target_link_options(plovenka PRIVATE -static-libstdc++ -static-libgcc)
   endif()
