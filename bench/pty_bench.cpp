@@ -309,7 +309,7 @@ int run(int argc, char** argv) {
        "%.2f"},
       {"  the same, x dialog's at its menu", "< 1.00", rssNowDialogRatio,
        rssNowDialogRatio > 0 && rssNowDialogRatio < 1.00, "%.2f"},
-      {"private memory at the splash screen, x dialog's at its menu", "< 1.00", privateDialogRatio,
+      {"private memory at the splash screen, x dialog's", "< 1.00", privateDialogRatio,
        privateDialogRatio > 0 && privateDialogRatio < 1.00, "%.2f"},
       {"end of input to the end of the process, ms", "<= 50", eofMs, eofMs <= 50, "%.2f"},
       {"CPU used after the end of input, ms", "< 10", eofCpu, eofCpu < 10, "%.2f"},
