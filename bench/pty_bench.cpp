@@ -49,7 +49,7 @@ struct Series {
 
 // What every measurement of one program gathers.
 struct Results {
-  Series startMs, startCpuMs, startBytes, rssKiB, rssWaitingKiB, eofMs, eofCpuMs;
+  Series startMs, startCpuMs, startBytes, rssKiB, rssWaitingKiB, privateWaitingKiB, eofMs, eofCpuMs;
   Series echoFirst, echoAscii, echoTwoByte, escMs, lineEofMs, lineEofCpuMs;
   int failures = 0;
 };
@@ -89,6 +89,7 @@ class Bench {
     r.startBytes.add(static_cast<double>(bytes));
     r.rssKiB.add(static_cast<double>(end.maxRssKiB));
     r.rssWaitingKiB.add(static_cast<double>(end.rssWaitingKiB));
+    r.privateWaitingKiB.add(static_cast<double>(end.privateWaitingKiB));
     r.eofMs.add(end.exitMs);
     r.eofCpuMs.add(end.cpuAfterMs);
   }
@@ -247,25 +248,27 @@ int run(int argc, char** argv) {
       "80x25 pseudo-terminal, TERM=xterm-256color, LC_ALL=C.UTF-8; medians of %d start-ups "
       "and %d line inputs per program\n\n",
       rounds, lineRounds);
-  const std::vector<int> widths = {8, 8, 7, 7, 5, 7, 7, 7, 7, 7, 6, 6, 7, 7, 8};
+  const std::vector<int> widths = {8, 8, 7, 7, 5, 7, 7, 7, 7, 7, 7, 6, 6, 7, 7, 8};
   printRow({"program", "start ms", "x floor", "CPU ms", "bytes", "RSS KiB", "x floor", "RSS now",
-            "EOF ms", "EOF CPU", "echo a", "echo ř", "Esc ms", "EOF2 ms", "EOF2 CPU"},
+            "private", "EOF ms", "EOF CPU", "echo a", "echo ř", "Esc ms", "EOF2 ms", "EOF2 CPU"},
            widths);
   const Results& floor = results["floor"];
   for (const Program& p : programs) {
     const Results& r = results[p.name];
     printRow({p.name, cell(r.startMs, "%.2f"), ratio(r.startMs, floor.startMs),
               cell(r.startCpuMs, "%.2f"), cell(r.startBytes, "%.0f"), cell(r.rssKiB, "%.0f"),
-              ratio(r.rssKiB, floor.rssKiB), cell(r.rssWaitingKiB, "%.0f"), cell(r.eofMs, "%.2f"),
-              cell(r.eofCpuMs, "%.2f"), cell(r.echoAscii, "%.0f"), cell(r.echoTwoByte, "%.0f"),
-              cell(r.escMs, "%.1f"), cell(r.lineEofMs, "%.2f"), cell(r.lineEofCpuMs, "%.2f")},
+              ratio(r.rssKiB, floor.rssKiB), cell(r.rssWaitingKiB, "%.0f"),
+              cell(r.privateWaitingKiB, "%.0f"), cell(r.eofMs, "%.2f"), cell(r.eofCpuMs, "%.2f"),
+              cell(r.echoAscii, "%.0f"), cell(r.echoTwoByte, "%.0f"), cell(r.escMs, "%.1f"),
+              cell(r.lineEofMs, "%.2f"), cell(r.lineEofCpuMs, "%.2f")},
              widths);
   }
   std::puts(
       "\nstart ms: from the start to the complete first screen (plovenka: the splash screen;\n"
       "dialog and whiptail: a menu of plovenka's four main-menu items); CPU ms and bytes: the\n"
       "CPU time used and the bytes written until then. RSS KiB: peak resident memory (wait4\n"
-      "ru_maxrss); RSS now: resident memory at that screen, counted page by page (smaps).\n"
+      "ru_maxrss); RSS now: resident memory at that screen, counted page by page (smaps);\n"
+      "private: the part of it that no other process maps (Private_Clean + Private_Dirty).\n"
       "EOF: the terminal closed at that screen: ms to the end of the process and the CPU ms\n"
       "used meanwhile. echo: bytes written for a character typed at a line input after the\n"
       "first one (plovenka: the main menu's \"Volba? \"; dialog and whiptail: an input box).\n"
@@ -284,6 +287,10 @@ int run(int argc, char** argv) {
   const auto dialog = results.find("dialog");
   const double rssNowDialog = dialog == results.end() ? 0 : dialog->second.rssWaitingKiB.median();
   const double rssNowDialogRatio = rssNowDialog > 0 ? me.rssWaitingKiB.median() / rssNowDialog : 0;
+  const double privateDialog =
+      dialog == results.end() ? 0 : dialog->second.privateWaitingKiB.median();
+  const double privateDialogRatio =
+      privateDialog > 0 ? me.privateWaitingKiB.median() / privateDialog : 0;
   const double eofMs = std::max(me.eofMs.median(), me.lineEofMs.median());
   const double eofCpu = std::max(me.eofCpuMs.median(), me.lineEofCpuMs.median());
   printGoals({
@@ -302,6 +309,8 @@ int run(int argc, char** argv) {
        "%.2f"},
       {"  the same, x dialog's at its menu", "< 1.00", rssNowDialogRatio,
        rssNowDialogRatio > 0 && rssNowDialogRatio < 1.00, "%.2f"},
+      {"private memory at the splash screen, x dialog's", "< 1.00", privateDialogRatio,
+       privateDialogRatio > 0 && privateDialogRatio < 1.00, "%.2f"},
       {"end of input to the end of the process, ms", "<= 50", eofMs, eofMs <= 50, "%.2f"},
       {"CPU used after the end of input, ms", "< 10", eofCpu, eofCpu < 10, "%.2f"},
   });

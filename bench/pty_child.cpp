@@ -155,6 +155,24 @@ long PtyChild::residentNowKiB() const {
   return kib;
 }
 
+long PtyChild::privateNowKiB() const {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", static_cast<int>(pid_));
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return 0;
+  long total = 0;
+  long kib = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "Private_Clean: %ld kB", &kib) == 1 ||
+        std::sscanf(line, "Private_Dirty: %ld kB", &kib) == 1) {
+      total += kib;
+    }
+  }
+  std::fclose(f);
+  return total;
+}
+
 bool PtyChild::reap(bool block) {
   if (reaped_) return true;
   rusage usage{};
@@ -226,6 +244,7 @@ ChildEnd PtyChild::closeTerminal() {
   end.endedBefore = reap(false);
   const double cpuBefore = end.endedBefore ? 0 : cpuSoFarMs();
   end.rssWaitingKiB = end.endedBefore ? 0 : residentNowKiB();
+  end.privateWaitingKiB = end.endedBefore ? 0 : privateNowKiB();
   const auto closed = Clock::now();
   close(master_);
   master_ = -1;

@@ -18,13 +18,14 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to);
 
 // What the end of a run cost.
 struct ChildEnd {
-  double exitMs = 0;         // from closing the terminal to the end of the process
-  double cpuAfterMs = 0;     // CPU time spent after the terminal was closed
-  double cpuTotalMs = 0;     // CPU time of the whole run (user + system)
-  double cpuBeforeMs = 0;    // CPU time up to the moment the terminal was closed
-  long maxRssKiB = 0;        // peak resident memory of the whole run (wait4)
-  long rssWaitingKiB = 0;    // resident memory just before the end, counted page by page
-  bool endedBefore = false;  // the program had ended on its own already
+  double exitMs = 0;           // from closing the terminal to the end of the process
+  double cpuAfterMs = 0;       // CPU time spent after the terminal was closed
+  double cpuTotalMs = 0;       // CPU time of the whole run (user + system)
+  double cpuBeforeMs = 0;      // CPU time up to the moment the terminal was closed
+  long maxRssKiB = 0;          // peak resident memory of the whole run (wait4)
+  long rssWaitingKiB = 0;      // resident memory just before the end, counted page by page
+  long privateWaitingKiB = 0;  // of it the pages no other process maps (clean or written)
+  bool endedBefore = false;    // the program had ended on its own already
 };
 
 class PtyChild {
@@ -56,9 +57,11 @@ class PtyChild {
   void paste(std::string_view bytes);
 
   // CPU time (user and system) of the program so far, and its resident
-  // memory now and at its peak, counted page by page.
+  // memory now and at its peak, counted page by page; of the resident memory
+  // now, the private part: pages that no other process maps.
   double cpuSoFarMs() const;
   long residentNowKiB() const;
+  long privateNowKiB() const;
   long peakResidentKiB() const;
 
   // Closes the terminal (the end of input, with the hang-up that goes with

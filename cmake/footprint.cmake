@@ -24,6 +24,13 @@ option(PLOVENKA_LEAN_LINK "Link libstdc++ and libgcc into the program" ON)
 if(PLOVENKA_LEAN_LINK AND NOT PLOVENKA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   foreach(target IN ITEMS plovenka plovenka_terminal ${PLOVENKA_LIBRARIES})
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+    # Code optimised for size: nearly all of the program's code is loaded at
+    # start, whether it runs then or not, and most of it runs once per key.
+    # The number text forms and number input, which the screens and the
+    # files run many times over, keep the build type's optimisation.
+    if(NOT target STREQUAL "plovenka_text" AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+      target_compile_options(${target} PRIVATE -Os)
+    endif()
   endforeach()
   target_link_options(plovenka PRIVATE -Wl,--gc-sections -Wl,--as-needed)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -35,6 +42,9 @@ if(PLOVENKA_LEAN_LINK AND NOT PLOVENKA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHE
     target_link_options(plovenka PRIVATE -nodefaultlibs)
     target_link_libraries(plovenka PRIVATE plovenka_terminal ${layers} ${NCURSESW_LINK_LIBRARIES} m
                           -l:libstdc++.a -Wl,--start-group gcc gcc_eh c -Wl,--end-group)
+    # The terminate handler's demangler is left out (src/shell/lean_runtime.cpp).
+    target_sources(plovenka PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/lean_runtime.cpp)
+    target_link_options(plovenka PRIVATE -Wl,--wrap=__cxa_demangle)
   else()
     target_link_options(plovenka PRIVATE -static-libstdc++ -static-libgcc)
   endif()
