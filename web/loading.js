@@ -66,6 +66,8 @@ export function showLoading(state) {
 // Why the program did not start, where it is a file that did not come.
 export function loadFailed(error) {
   if (!(error instanceof LoadError)) return false;
+  // The page's own word came first (opened from a disk, a script missing).
+  if ('failed' in box.dataset) return true;
   const why = error.status ? ' (server odpověděl chybou ' + error.status + ')' : ' (spojení se serverem selhalo)';
   failedEl.textContent =
     'Soubor ' + error.file + ' se nepodařilo načíst' + why + ', a tak se Plovenka nespustí. ' +

@@ -51,6 +51,27 @@ function loadingBox(page) {
   });
 }
 
+// The texts a screen reader finds in the page's live status regions
+// (role status), from the accessibility tree.
+async function statusTexts(page) {
+  const out = [];
+  const texts = (node, into) => {
+    if (node.role === 'StaticText' && node.name) into.push(node.name);
+    for (const child of node.children || []) texts(child, into);
+  };
+  const walk = (node) => {
+    if (node.role === 'status') {
+      const into = [];
+      texts(node, into);
+      out.push(into.join(''));
+      return;
+    }
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  return out;
+}
+
 async function expectScreen(web, name) {
   const golden = path.join(testData, 'golden', `${name}.screen`);
   let diff = '';
@@ -140,6 +161,8 @@ test('opened from a disk, the page says how to open it', async () => {
       progress: null,
       state: 'loading',
     });
+    assert.strictEqual((await statusTexts(page)).length, 1);
+    assert.match((await statusTexts(page))[0], /^Plovenka se z disku spustit nedá/);
   } finally {
     await context.close();
   }
@@ -157,6 +180,7 @@ test('on a slow link "Načítání…" shows from the first paint, then how much
     const first = await loadingBox(page);
     assert.ok(first.shown && /^Načítání…/.test(first.texts[0]) && first.progress !== null,
               `at the first paint: ${JSON.stringify(first)}`);
+    assert.match((await statusTexts(page)).join('|'), /^Načítání…/);
     // The held file's first bytes have come: a part of it, counted.
     await page.waitForFunction(() => /^Načítání… [1-9]\d? %$/.test(document.getElementById('loading-text').textContent),
                                {timeout: kWait});
@@ -189,6 +213,7 @@ for (const [file, message, state] of kRefused) {
       await page.goto(env.server.url, {waitUntil: 'load'});
       await page.waitForFunction(() => !document.getElementById('load-failed').hidden, {timeout: kWait});
       assert.deepStrictEqual(await loadingBox(page), {shown: true, texts: [message], progress: null, state});
+      assert.deepStrictEqual(await statusTexts(page), [message]);
     } finally {
       env.server.rules.clear();
       await context.close();
