@@ -16,6 +16,7 @@ import createPlovenka, {
   ROWS,
 } from './plovenka.js';
 import { storage } from './storage.js';
+import { fetchShown, loadFailed, showLoading } from './loading.js';
 
 const FOLDER = '/plovenka';
 const CONFIGURATION = 'plovenka.cfg';
@@ -39,6 +40,7 @@ function fromCp852(bytes) {
 
 function setState(state) {
   document.body.dataset.state = state;
+  showLoading(state);
   if (state === 'waiting') setTimeout(keepOffline, 0);
 }
 
@@ -146,16 +148,7 @@ const page = {
     } catch (e) {
       return false;
     }
-    // The report opened before is loaded by now: its URL goes, and its
-    // bytes with it.
-    if (reportUrl) URL.revokeObjectURL(reportUrl);
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
-    reportUrl = url;
-    const tab = window.open(url, '_blank');
-    reportLink.href = url;
-    reportLink.textContent = 'otevřít ' + path.replace(/^.*\//, '');
-    reportPara.hidden = !!tab;
-    reportLink.hidden = !!tab;
+    showAsPage(bytes, path);
     return true;
   },
   // The stored names were asked for when the page started the program
@@ -283,6 +276,21 @@ const page = {
     }
   },
 };
+
+// An HTML file (the report) as a page in a new tab, or, where the browser
+// blocks the tab, as a link under the console.
+function showAsPage(bytes, path) {
+  // The report opened before is loaded by now: its URL goes, and its
+  // bytes with it.
+  if (reportUrl) URL.revokeObjectURL(reportUrl);
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'text/html' }));
+  reportUrl = url;
+  const tab = window.open(url, '_blank');
+  reportLink.href = url;
+  reportLink.textContent = 'otevřít ' + path.replace(/^.*\//, '');
+  reportPara.hidden = !!tab;
+  reportLink.hidden = !!tab;
+}
 
 // Whether the store's copy of `name` is taken from another file than the
 // one of that name: a file the program saved beside the old one to take
@@ -513,7 +521,7 @@ function finished(run, status) {
 let compiled = null;
 function compiledProgram() {
   if (!compiled) {
-    const fetched = () => fetch('plovenka.wasm', { credentials: 'same-origin' });
+    const fetched = () => fetchShown('plovenka.wasm', { credentials: 'same-origin' });
     compiled = (
       WebAssembly.compileStreaming
         ? WebAssembly.compileStreaming(fetched()).catch(() => fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
@@ -551,6 +559,12 @@ function start() {
   const stopped = (what) => {
     if (program !== run) return;
     console.error('Plovenka stopped:', what);
+    // A file that did not come: the loading box says which.
+    if (loadFailed(what)) {
+      program = null;
+      setState('failed');
+      return;
+    }
     page.farewell('Program se neočekávaně zastavil.', true);
     finished(run, 1);
   };
@@ -769,9 +783,14 @@ async function download(name) {
 async function view(name) {
   const bytes = await storage.read(name);
   if (!bytes) return;
-  // The report is UTF-8; every other file of the program is CP852.
-  const html = /\.html?$/i.test(name);
-  fileView.textContent = html ? new TextDecoder('utf-8').decode(bytes) : fromCp852(bytes).replace(/\r\n/g, '\n');
+  // The report is a page, as when the program opens it; every other file
+  // of the program is CP852 text.
+  if (/\.html?$/i.test(name)) {
+    fileView.hidden = true;
+    showAsPage(bytes, name);
+    return;
+  }
+  fileView.textContent = fromCp852(bytes).replace(/\r\n/g, '\n');
   fileView.hidden = false;
   fileView.setAttribute('aria-label', name);
 }

@@ -70,9 +70,24 @@ add_dependencies(plovenka plovenka_page_facts_js)
 target_link_options(plovenka PRIVATE "SHELL:--extern-post-js ${page_facts}")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${page_facts})
 
+# The icons of the installed app (web/manifest.webmanifest), drawn from the
+# program's icon by the Chromium the web build installs for its tests.
+find_program(PLOVENKA_CHROMIUM NAMES chromium chromium-browser REQUIRED)
+set(site_icons)
+foreach(size IN ITEMS 192 512)
+  set(icon ${PLOVENKA_SITE_DIR}/icon-${size}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -DCHROMIUM=${PLOVENKA_CHROMIUM} -DSVG=${CMAKE_SOURCE_DIR}/packaging/plovenka.svg
+            -DSIZE=${size} -DOUT=${icon} -P ${CMAKE_SOURCE_DIR}/cmake/web/scripts/icon.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/plovenka.svg ${CMAKE_SOURCE_DIR}/cmake/web/scripts/icon.cmake
+    COMMENT "Drawing the app's icon at ${size} pixels")
+  list(APPEND site_icons ${icon})
+endforeach()
+
 # The page's own files, copied as they are.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
-     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg)
+     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 set(site_files)
 foreach(page_file IN LISTS page_files)
   get_filename_component(page_name ${page_file} NAME)
@@ -81,4 +96,4 @@ foreach(page_file IN LISTS page_files)
                      DEPENDS ${page_file})
   list(APPEND site_files ${PLOVENKA_SITE_DIR}/${page_name})
 endforeach()
-add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_files} plovenka)
+add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_files} ${site_icons} plovenka)

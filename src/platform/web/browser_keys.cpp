@@ -80,6 +80,10 @@ std::optional<Key> keyForBrowserEvent(const BrowserKeyEvent& event) {
     if (event.shift || ctrl || alt) return std::nullopt;
     return Key::character(ctl::kTab);
   }
+  // Ctrl+Pause, which is Ctrl+Break: the break key, as on a PC. With Ctrl the
+  // browsers name it "Cancel" (as Windows does) or "Pause", at Pause's place.
+  if (event.code == "Pause" && (event.key == "Cancel" || event.key == "Pause"))
+    return ctrl ? std::optional<Key>{Key::breakKey()} : std::nullopt;
   const auto ch = onlyCharacter(event.key);
   if (!ch) return std::nullopt;  // Shift, Dead, Unidentified, Process and the like
   if (ctrl) {

@@ -71,6 +71,12 @@ const EventCase kCases[] = {
     {"CtrlC", withCtrl("c", "KeyC"), Key::breakKey()},
     {"CtrlCWithCapsLock", withCtrl("C", "KeyC"), Key::breakKey()},
     {"CtrlCOnAnotherLayout", withCtrl("с", "KeyC"), Key::breakKey()},
+    // Ctrl+Pause (Ctrl+Break), as Windows and as other systems name it.
+    {"CtrlBreak", withCtrl("Cancel", "Pause"), Key::breakKey()},
+    {"CtrlPause", withCtrl("Pause", "Pause"), Key::breakKey()},
+    {"CtrlShiftBreak", {"Cancel", "Pause", true, false, true}, Key::breakKey()},
+    {"PauseAlone", plain("Pause", "Pause"), std::nullopt},
+    {"AltGrPause", {"Pause", "Pause", true, true}, std::nullopt},
     {"AltX", withAlt("x", "KeyX"), Key::extended(45)},
     {"AltDigit1", withAlt("1", "Digit1"), Key::extended(120)},
     // Alt by the key's place: the Option key of a Mac makes other characters.

@@ -16,12 +16,18 @@ const kTypes = {
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves `root`; `extra` maps further paths ("/floor/index.html") to files.
+// `rules` (on the server returned, changed at will) makes a slow or failing
+// server of a path: {status} answers that status instead of the file;
+// {first, hold} sends the file's first bytes and the rest once the promise
+// `hold` has resolved.
 async function serve(root, extra = {}) {
   const sent = [];
+  const rules = new Map();
   const gzippedSizes = new Map(); // file -> its size gzip-compressed
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -30,6 +36,12 @@ async function serve(root, extra = {}) {
     if (!file) {
       file = path.join(root, path.normalize(name));
       if (!file.startsWith(root)) file = '';
+    }
+    const rule = rules.get(name);
+    if (rule && rule.status) {
+      res.writeHead(rule.status, {'Content-Type': 'text/plain', 'Cache-Control': 'no-cache'});
+      res.end('refused');
+      return;
     }
     fs.readFile(file, (err, body) => {
       if (err) {
@@ -52,12 +64,17 @@ async function serve(root, extra = {}) {
         'Content-Length': body.length,
         'Cache-Control': 'no-cache',
       });
+      if (rule && rule.hold) {
+        res.write(body.subarray(0, rule.first));
+        rule.hold.then(() => res.end(body.subarray(rule.first)));
+        return;
+      }
       res.end(body);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return {url, sent, close: () => new Promise((resolve) => server.close(resolve))};
+  return {url, sent, rules, close: () => new Promise((resolve) => server.close(resolve))};
 }
 
 module.exports = {serve};

@@ -1,0 +1,79 @@
+// The page while the program loads: "Načítání…" (in index.html, there from
+// the first paint) with how much of the program's code has come, and what
+// went wrong when a file of it did not come.
+const box = document.getElementById('loading');
+const text = document.getElementById('loading-text');
+const bar = document.getElementById('loading-progress');
+const failedEl = document.getElementById('load-failed');
+
+// A file of the page that could not be fetched: its name and the server's
+// status (0 where no answer came).
+export class LoadError extends Error {
+  constructor(file, status) {
+    super(file + (status ? ' answered ' + status : ' did not come'));
+    this.name = 'LoadError';
+    this.file = file;
+    this.status = status;
+  }
+}
+
+// Fetches `file`, and shows how much of it has come while it comes.
+export async function fetchShown(file, options) {
+  let response;
+  try {
+    response = await fetch(file, options);
+  } catch (e) {
+    throw new LoadError(file, 0);
+  }
+  if (!response.ok) throw new LoadError(file, response.status);
+  // A compressed answer's length is not that of its bytes as they are read:
+  // then only the kilobytes read are shown.
+  const length = Number(response.headers.get('Content-Length'));
+  const encoding = response.headers.get('Content-Encoding');
+  const total = encoding && encoding !== 'identity' ? 0 : length;
+  if (!response.body || typeof TransformStream === 'undefined') return response;
+  let read = 0;
+  const counted = new TransformStream({
+    transform(chunk, controller) {
+      read += chunk.byteLength;
+      shown(read, total);
+      controller.enqueue(chunk);
+    },
+    flush() {
+      shown(total || read, total || read);
+    },
+  });
+  const body = response.body.pipeThrough(counted);
+  return new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
+}
+
+function shown(read, total) {
+  if (total > 0) {
+    const percent = Math.min(100, Math.floor((read * 100) / total));
+    bar.value = percent;
+    text.textContent = 'Načítání… ' + percent + ' %';
+  } else {
+    text.textContent = 'Načítání… ' + Math.round(read / 1024) + ' kB';
+  }
+}
+
+// The state of the program (body's data-state): the box shows while it
+// loads, and stays with its message once loading failed.
+export function showLoading(state) {
+  box.hidden = state !== 'loading' && !('failed' in box.dataset);
+}
+
+// Why the program did not start, where it is a file that did not come.
+export function loadFailed(error) {
+  if (!(error instanceof LoadError)) return false;
+  // The page's own word came first (opened from a disk, a script missing).
+  if ('failed' in box.dataset) return true;
+  const why = error.status ? ' (server odpověděl chybou ' + error.status + ')' : ' (spojení se serverem selhalo)';
+  failedEl.textContent =
+    'Soubor ' + error.file + ' se nepodařilo načíst' + why + ', a tak se Plovenka nespustí. ' +
+    'Zkontrolujte připojení k síti a načtěte stránku znovu.';
+  failedEl.hidden = false;
+  box.dataset.failed = '';
+  box.hidden = false;
+  return true;
+}
