@@ -16,6 +16,7 @@ import createPlovenka, {
   ROWS,
 } from './plovenka.js';
 import { storage } from './storage.js';
+import { setUpSharing } from './share.js';
 
 const FOLDER = '/plovenka';
 const CONFIGURATION = 'plovenka.cfg';
@@ -733,6 +734,7 @@ async function listFiles() {
       button('Zobrazit', () => view(name)),
       button('Smazat', () => remove(name)),
     );
+    if (sharing.shareable(name)) actions.append(button('Sdílet odkazem', () => sharing.share(name)));
     tr.appendChild(actions);
     return tr;
   });
@@ -859,8 +861,12 @@ async function upload(file) {
     return;
   }
   const as = name.storeName === file.name ? ' je nahrán.' : ' je nahrán jako ' + name.storeName + '.';
-  const open = name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
-  say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + open + '.');
+  say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + openedBy(name) + '.');
+}
+
+// How the program's name prompt opens a stored project.
+function openedBy(name) {
+  return name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
 }
 
 document.getElementById('upload').addEventListener('change', async (e) => {
@@ -875,6 +881,21 @@ document.getElementById('upload').addEventListener('change', async (e) => {
   }
 });
 filesPanel.addEventListener('toggle', filesChanged);
+
+// A project shared as a link: its name is checked as an upload's is.
+const sharing = setUpSharing({
+  storage,
+  checkName: async (name) => uploadNameOf(await checker(), name),
+  nameRefusal: (name) => (kRefusedNames[name.kind] && name.kind !== 'other' ? kRefusedNames[name.kind](name) : null),
+  opened: openedBy,
+  say,
+  showPanel() {
+    filesPanel.open = true;
+    filesChanged();
+  },
+  done: backToConsole,
+  askToKeepFiles,
+});
 
 // The panel shows every change of the folder, this tab's and the others'.
 // (The program needs no copy of them: it reads a file from the store as
