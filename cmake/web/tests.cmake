@@ -3,8 +3,9 @@
 # The end-to-end cases marked `web` against the same golden screens, run logs
 # and files as on a terminal; the cases only a browser has; a project shared
 # as a link; what the page draws (every colour, the letters of code page 852);
-# and the lint of the page's JavaScript and of these tests (ESLint). tests/web/run.sh runs them
-# by hand too; its `bench` writes the figures of the page.
+# and the lint of the page's JavaScript and of these tests (ESLint).
+# tests/web/run.sh runs them by hand too; its `bench` writes the figures of
+# the page.
 if(NOT BUILD_TESTING)
   return()
 endif()

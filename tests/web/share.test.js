@@ -60,14 +60,16 @@ async function question(web) {
   return web.page.$eval('#shared-text', (p) => p.textContent);
 }
 
-// Clicks the dialog's button `label`; the keys are the console's after it.
+// Clicks the dialog's button `label`; once the answer is carried out, the
+// link has left the address and the keys are the console's.
 async function answer(web, label) {
   const button = await web.page.waitForSelector(
     `xpath/.//dialog[@id="shared"]//button[normalize-space()="${label}" and not(@hidden)]`);
   await button.click();
   await web.page.waitForSelector('#shared:not([open])', {timeout: kWait});
-  await web.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'console',
-                                 {timeout: kWait});
+  await web.page.waitForFunction(() => location.hash === '', {timeout: kWait});
+  assert.strictEqual(await web.page.evaluate(() => document.activeElement && document.activeElement.id), 'console',
+                     `the focus after ${label}`);
 }
 
 async function withConsole(options, work) {
@@ -156,15 +158,15 @@ const kLinks = [
   {hash: worked,
    says: 'Odkaz nese projekt vzor.swi (162 B). Ve složce už je soubor vzor.swi (13 B) s jiným obsahem. ' +
          'Nahradit jej projektem z odkazu?',
-   press: 'Ponechat dosavadní', files: {'vzor.swi': kOldProject}},
+   press: 'Ponechat dosavadní', files: {'vzor.swi': kOldProject, 'novy.swi': kAllBytes}},
   {hash: worked,
    says: 'Odkaz nese projekt vzor.swi (162 B). Ve složce už je soubor vzor.swi (13 B) s jiným obsahem. ' +
          'Nahradit jej projektem z odkazu?',
-   press: 'Nahradit', files: {'vzor.swi': kWorked}},
+   press: 'Nahradit', files: {'vzor.swi': kWorked, 'novy.swi': kAllBytes}},
   {hash: worked, says: 'Odkaz nese projekt vzor.swi (162 B). Ve složce už je, se stejným obsahem.', press: 'Zavřít'},
   // Stored under the name the program opens, as an upload is.
   {hash: fragment('DRUHY.SWI', kWorked), says: 'Odkaz nese projekt DRUHY.swi (162 B). Přidat jej do složky?',
-   press: 'Přidat', files: {'vzor.swi': kWorked, 'DRUHY.swi': kWorked}},
+   press: 'Přidat', files: {'vzor.swi': kWorked, 'novy.swi': kAllBytes, 'DRUHY.swi': kWorked}},
   {hash: worked.slice(0, -12),
    says: 'Projekt z odkazu nelze přidat: odkaz je poškozený (nese 153 B z 162 B, nejspíš byl zkrácen). ' +
          'Nechte si poslat nový.', press: 'Zavřít'},
@@ -198,23 +200,19 @@ const kLinks = [
 test('a link is asked about, never replaces a file unasked, and is refused with the reason when it is bad', () =>
   withConsole({files: [['vzor.swi', kOldProject]]}, async (web) => {
     assert.ok((await web.waitState('waiting', kWait)).ok);
-    const cfg = await web.readFile('plovenka.cfg');
+    let files = {'plovenka.cfg': await web.readFile('plovenka.cfg'), 'vzor.swi': kOldProject};
     for (const l of kLinks) {
       // Pasted into the address bar of the open page: the fragment alone
       // changes.
       await web.page.goto(env.server.url + '#' + l.hash);
       assert.strictEqual(await question(web), l.says, `the question for #${l.hash.slice(0, 60)}`);
       await answer(web, l.press);
-      assert.strictEqual(await web.page.evaluate(() => location.href), env.server.url,
-                         `the address after ${l.says}`);
-      const files = {'plovenka.cfg': cfg, ...(l.files || {})};
+      if (l.files) files = {'plovenka.cfg': files['plovenka.cfg'], ...l.files};
       for (const [name, bytes] of Object.entries(files)) {
         assert.ok((await web.readFile(name) || Buffer.alloc(0)).equals(bytes), `${name} after ${l.says}`);
       }
-      if (l.files) {
-        const names = (await web.files()).map((f) => f.name).filter((n) => n !== 'plovenka.log');
-        assert.deepStrictEqual(names.sort(), Object.keys(files).sort(), `the files after ${l.says}`);
-      }
+      const names = (await web.files()).map((f) => f.name).filter((n) => n !== 'plovenka.log');
+      assert.deepStrictEqual(names.sort(), Object.keys(files).sort(), `the files after ${l.says}`);
     }
     // The program took no key meanwhile: it still waits at its splash.
     await expectScreen(web, 'splash');
