@@ -885,7 +885,11 @@ filesPanel.addEventListener('toggle', filesChanged);
 // A project shared as a link: its name is checked as an upload's is.
 const sharing = setUpSharing({
   storage,
-  checkName: async (name) => uploadNameOf(await checker(), name),
+  async checkName(name) {
+    const answer = uploadNameOf(await checker(), name);
+    if (answer.kind === 'failed') throw new Error('the check of a name failed');
+    return answer;
+  },
   nameRefusal: (name) => (kRefusedNames[name.kind] && name.kind !== 'other' ? kRefusedNames[name.kind](name) : null),
   opened: openedBy,
   say,

@@ -226,31 +226,47 @@ export function setUpSharing(deps) {
       return;
     }
     const storeName = answer.storeName;
-    let existing = null;
-    try {
-      existing = (await storage.list()).find((f) => f.name === storeName) || null;
-      if (existing) existing.bytes = await storage.read(storeName);
-    } catch (e) {
-      console.warn('Plovenka: the folder could not be read', e);
-      await ask('Seznam souborů se nepodařilo načíst, a tak projekt ' + name + ' nebyl přidán.', null, 'Zavřít');
-      return;
-    }
+    // The folder's file of that name, as it is now: null, or {size, bytes}.
+    const current = async () => {
+      const f = (await storage.list()).find((g) => g.name === storeName);
+      return f ? { size: f.size, bytes: (await storage.read(storeName)) || new Uint8Array(0) } : null;
+    };
     const what = 'Odkaz nese projekt ' + storeName + ' (' + sizeText(bytes.length) + ').';
-    if (existing && existing.bytes && sameBytes(existing.bytes, bytes)) {
-      await ask(what + ' Ve složce už je, se stejným obsahem.', null, 'Zavřít');
-      forgetLink();
-      return;
-    }
-    const wanted = existing
-      ? await ask(
-          what + ' Ve složce už je soubor ' + storeName + ' (' + sizeText(existing.size) + ') s jiným obsahem. Nahradit jej projektem z odkazu?',
-          'Nahradit',
-          'Ponechat dosavadní',
-        )
-      : await ask(what + ' Přidat jej do složky?', 'Přidat', 'Nepřidávat');
-    if (!wanted) {
-      forgetLink();
-      return;
+    // Asked again should another tab change the file meanwhile: a file the
+    // pupil has not seen is never replaced.
+    for (;;) {
+      let existing;
+      try {
+        existing = await current();
+      } catch (e) {
+        console.warn('Plovenka: the folder could not be read', e);
+        await ask('Seznam souborů se nepodařilo načíst, a tak projekt ' + name + ' nebyl přidán.', null, 'Zavřít');
+        return;
+      }
+      if (existing && sameBytes(existing.bytes, bytes)) {
+        await ask(what + ' Ve složce už je, se stejným obsahem.', null, 'Zavřít');
+        forgetLink();
+        return;
+      }
+      const wanted = existing
+        ? await ask(
+            what + ' Ve složce už je soubor ' + storeName + ' (' + sizeText(existing.size) + ') s jiným obsahem. Nahradit jej projektem z odkazu?',
+            'Nahradit',
+            'Ponechat dosavadní',
+          )
+        : await ask(what + ' Přidat jej do složky?', 'Přidat', 'Nepřidávat');
+      if (!wanted) {
+        forgetLink();
+        return;
+      }
+      let now;
+      try {
+        now = await current();
+      } catch (e) {
+        now = undefined;
+      }
+      const unchanged = now === null ? existing === null : !!(now && existing && sameBytes(now.bytes, existing.bytes));
+      if (unchanged) break;
     }
     try {
       await storage.write(storeName, bytes, Date.now());

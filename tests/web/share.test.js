@@ -214,6 +214,19 @@ test('a link is asked about, never replaces a file unasked, and is refused with 
       const names = (await web.files()).map((f) => f.name).filter((n) => n !== 'plovenka.log');
       assert.deepStrictEqual(names.sort(), Object.keys(files).sort(), `the files after ${l.says}`);
     }
+    // A file of the name stored (by another tab) while the question is
+    // open: the pupil is asked again, about the file there now.
+    await web.page.goto(env.server.url + '#' + fragment('treti.swi', kWorked));
+    assert.strictEqual(await question(web), 'Odkaz nese projekt treti.swi (162 B). Přidat jej do složky?');
+    await web.writeFile('treti.swi', kOldProject);
+    await (await web.page.waitForSelector('xpath/.//dialog[@id="shared"]//button[normalize-space()="Přidat"]')).click();
+    const again = await web.page.waitForFunction(
+      () => document.getElementById('shared').open && document.getElementById('shared-text').textContent.includes('Nahradit') &&
+            document.getElementById('shared-text').textContent, {timeout: kWait});
+    assert.strictEqual(await again.jsonValue(), 'Odkaz nese projekt treti.swi (162 B). Ve složce už je soubor treti.swi ' +
+                       '(13 B) s jiným obsahem. Nahradit jej projektem z odkazu?');
+    await answer(web, 'Ponechat dosavadní');
+    assert.ok((await web.readFile('treti.swi')).equals(kOldProject), 'treti.swi after the second question');
     // The program took no key meanwhile: it still waits at its splash.
     await expectScreen(web, 'splash');
   }));
