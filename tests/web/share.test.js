@@ -31,6 +31,7 @@ const kWorked = Buffer.from(
 const kAllBytes = Buffer.from([...Array(256).keys()]);
 const kOldProject = Buffer.from('old project\r\n');
 const kMax = 32768;
+const nbsp = '\u00a0'; // the Czech digit grouping
 
 // The link's fragment, made here as the page documents it.
 function fragment(name, bytes, {size = bytes.length, crc = zlib.crc32(bytes)} = {}) {
@@ -83,14 +84,21 @@ async function withConsole(options, work) {
 }
 
 test('a project travels as a link into a fresh profile and opens there', () =>
-  withConsole({files: [['vzor.swi', kWorked]]}, async (web) => {
+  withConsole({files: [['vzor.swi', kWorked], ['velky.swi', Buffer.alloc(kMax + 1, 0x31)]]}, async (web) => {
     const origin = new URL(env.server.url).origin;
     await web.context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     await web.page.click('#files > summary');
     const share = await web.page.waitForSelector(
       'xpath/.//tbody[@id="file-list"]/tr[td[1][.="vzor.swi"]]//button[normalize-space()="Sdílet odkazem"]');
-    // Only projects go as links.
-    assert.strictEqual((await web.page.$$('xpath/.//tbody[@id="file-list"]//button[normalize-space()="Sdílet odkazem"]')).length, 1);
+    // Only projects go as links, and only those a link carries.
+    assert.strictEqual((await web.page.$$('xpath/.//tbody[@id="file-list"]//button[normalize-space()="Sdílet odkazem"]')).length, 2);
+    await (await web.page.waitForSelector(
+      'xpath/.//tbody[@id="file-list"]/tr[td[1][.="velky.swi"]]//button[normalize-space()="Sdílet odkazem"]')).click();
+    await web.page.waitForFunction(() => document.getElementById('file-message').textContent);
+    assert.strictEqual(await web.page.$eval('#file-message', (p) => p.textContent),
+                       `Projekt velky.swi má 32${nbsp}769 B, odkaz unese nejvýše 32${nbsp}768 B. ` +
+                       'Stáhněte jej a předejte jako soubor.');
+    assert.ok(await web.page.$eval('#share-link', (p) => p.hidden), 'a link field for a project too large');
     await share.click();
     await web.page.waitForSelector('#share-link:not([hidden])');
     const link = await web.page.$eval('#share-url', (f) => f.value);
@@ -146,7 +154,6 @@ test('a project travels as a link into a fresh profile and opens there', () =>
     }
   }));
 
-const nbsp = '\u00a0';
 const worked = fragment('vzor.swi', kWorked);
 // Each link, as the pupil opens it one after another in the same tab: the
 // question or refusal, the button pressed, and then the files of the store.
