@@ -131,39 +131,55 @@ export function setUpSharing(deps) {
   const { storage } = deps;
   const message = document.getElementById('file-message');
 
-  // The field with the last link made, for the pupil to select and copy.
-  const linkPara = document.createElement('p');
-  linkPara.id = 'share-link';
-  linkPara.hidden = true;
-  const linkLabel = document.createElement('label');
-  linkLabel.htmlFor = 'share-url';
-  const linkField = document.createElement('textarea');
-  linkField.id = 'share-url';
-  linkField.readOnly = true;
-  linkField.rows = 2;
-  linkField.spellcheck = false;
-  linkField.addEventListener('focus', () => linkField.select());
-  linkPara.append(linkLabel, linkField);
-  message.after(linkPara);
+  // The field with the last link made, for the pupil to select and copy,
+  // and the question a link asks (a modal dialog of the page, not the
+  // console): made when first needed, so that the start has none of them.
+  let field = null;
+  function linkField() {
+    if (!field) {
+      const para = document.createElement('p');
+      para.id = 'share-link';
+      para.hidden = true;
+      const label = document.createElement('label');
+      label.htmlFor = 'share-url';
+      const input = document.createElement('textarea');
+      input.id = 'share-url';
+      input.readOnly = true;
+      input.rows = 2;
+      input.spellcheck = false;
+      input.addEventListener('focus', () => input.select());
+      para.append(label, input);
+      message.after(para);
+      field = { para, label, input };
+    }
+    return field;
+  }
 
-  // The question a link asks: a modal dialog of the page, not the console.
-  const dialog = document.createElement('dialog');
-  dialog.id = 'shared';
-  dialog.setAttribute('aria-labelledby', 'shared-text');
-  const text = document.createElement('p');
-  text.id = 'shared-text';
-  const yes = document.createElement('button');
-  yes.type = 'button';
-  const no = document.createElement('button');
-  no.type = 'button';
-  const buttons = document.createElement('p');
-  buttons.append(yes, ' ', no);
-  dialog.append(text, buttons);
-  document.body.appendChild(dialog);
+  let dialogParts = null;
+  function dialogOf() {
+    if (!dialogParts) {
+      const dialog = document.createElement('dialog');
+      dialog.id = 'shared';
+      dialog.setAttribute('aria-labelledby', 'shared-text');
+      const text = document.createElement('p');
+      text.id = 'shared-text';
+      const yes = document.createElement('button');
+      yes.type = 'button';
+      const no = document.createElement('button');
+      no.type = 'button';
+      const buttons = document.createElement('p');
+      buttons.append(yes, ' ', no);
+      dialog.append(text, buttons);
+      document.body.appendChild(dialog);
+      dialogParts = { dialog, text, yes, no };
+    }
+    return dialogParts;
+  }
 
   // Asks `question`; resolves true for `yesLabel`, false for the other
   // button or Escape. With no yesLabel it only tells, with `noLabel`.
   function ask(question, yesLabel, noLabel) {
+    const { dialog, text, yes, no } = dialogOf();
     text.textContent = question;
     yes.textContent = yesLabel || '';
     yes.hidden = !yesLabel;
@@ -290,15 +306,16 @@ export function setUpSharing(deps) {
   async function share(name) {
     const bytes = await storage.read(name);
     if (!bytes) return;
+    const { para, label, input } = linkField();
     if (bytes.length > MAX_SHARED_BYTES) {
-      linkPara.hidden = true;
+      para.hidden = true;
       deps.say('Projekt ' + name + ' má ' + sizeText(bytes.length) + ', odkaz unese nejvýše ' + sizeText(MAX_SHARED_BYTES) + '. Stáhněte jej a předejte jako soubor.');
       return;
     }
     const link = linkFor(location.href, name, bytes);
-    linkLabel.textContent = 'Odkaz na projekt ' + name + ':';
-    linkField.value = link;
-    linkPara.hidden = false;
+    label.textContent = 'Odkaz na projekt ' + name + ':';
+    input.value = link;
+    para.hidden = false;
     let copied = false;
     try {
       if (navigator.clipboard && window.isSecureContext) {
