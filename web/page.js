@@ -16,7 +16,6 @@ import createPlovenka, {
   ROWS,
 } from './plovenka.js';
 import { storage } from './storage.js';
-import { setUpSharing } from './share.js';
 
 const FOLDER = '/plovenka';
 const CONFIGURATION = 'plovenka.cfg';
@@ -734,7 +733,17 @@ async function listFiles() {
       button('Zobrazit', () => view(name)),
       button('Smazat', () => remove(name)),
     );
-    if (sharing.shareable(name)) actions.append(button('Sdílet odkazem', () => sharing.share(name)));
+    if (/\.swi$/i.test(name) && !name.includes('/')) {
+      const share = async () => {
+        try {
+          await (await sharing()).share(name);
+        } catch (e) {
+          console.warn('Plovenka: no link for ' + name, e);
+          say('Odkaz na projekt ' + name + ' se nepodařilo vytvořit.');
+        }
+      };
+      actions.append(button('Sdílet odkazem', share));
+    }
     tr.appendChild(actions);
     return tr;
   });
@@ -882,8 +891,21 @@ document.getElementById('upload').addEventListener('change', async (e) => {
 });
 filesPanel.addEventListener('toggle', filesChanged);
 
-// A project shared as a link: its name is checked as an upload's is.
-const sharing = setUpSharing({
+// A project shared as a link (share.js): loaded when the address has a
+// fragment, or when a project is first shared, so that the start goes
+// without it. Its name is checked as an upload's is.
+let sharingLoaded = null;
+function sharing() {
+  if (!sharingLoaded) {
+    sharingLoaded = import('./share.js').then(({ setUpSharing }) => setUpSharing(sharingNeeds));
+    sharingLoaded.catch((e) => {
+      console.warn('Plovenka: share.js could not be loaded', e);
+      sharingLoaded = null;
+    });
+  }
+  return sharingLoaded;
+}
+const sharingNeeds = {
   storage,
   async checkName(name) {
     const answer = uploadNameOf(await checker(), name);
@@ -899,7 +921,12 @@ const sharing = setUpSharing({
   },
   done: backToConsole,
   askToKeepFiles,
-});
+};
+function offerLink() {
+  if (location.hash) sharing().catch(() => notice('Odkaz se nepodařilo otevřít. Načtěte stránku znovu.'));
+}
+offerLink();
+window.addEventListener('hashchange', offerLink);
 
 // The panel shows every change of the folder, this tab's and the others'.
 // (The program needs no copy of them: it reads a file from the store as

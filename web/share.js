@@ -331,9 +331,5 @@ export function setUpSharing(deps) {
     );
   }
 
-  return {
-    // Whether a stored file can go as a link: a project of the folder.
-    shareable: (name) => /\.swi$/i.test(name) && !name.includes('/'),
-    share,
-  };
+  return { share };
 }
