@@ -747,6 +747,17 @@ async function listFiles() {
       button('Zobrazit', () => view(name)),
       button('Smazat', () => remove(name)),
     );
+    if (/\.swi$/i.test(name) && !name.includes('/')) {
+      const share = async () => {
+        try {
+          await (await sharing()).share(name);
+        } catch (e) {
+          console.warn('Plovenka: no link for ' + name, e);
+          say('Odkaz na projekt ' + name + ' se nepodařilo vytvořit.');
+        }
+      };
+      actions.append(button('Sdílet odkazem', share));
+    }
     tr.appendChild(actions);
     return tr;
   });
@@ -878,8 +889,12 @@ async function upload(file) {
     return;
   }
   const as = name.storeName === file.name ? ' je nahrán.' : ' je nahrán jako ' + name.storeName + '.';
-  const open = name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
-  say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + open + '.');
+  say('Soubor ' + file.name + as + ' V programu jej otevřete volbou „Otevřít projekt“ a ' + openedBy(name) + '.');
+}
+
+// How the program's name prompt opens a stored project.
+function openedBy(name) {
+  return name.typed === '' ? 'prázdným názvem (jen Enter)' : 'názvem „' + name.typed + '“';
 }
 
 document.getElementById('upload').addEventListener('change', async (e) => {
@@ -894,6 +909,43 @@ document.getElementById('upload').addEventListener('change', async (e) => {
   }
 });
 filesPanel.addEventListener('toggle', filesChanged);
+
+// A project shared as a link (share.js): loaded when the address has a
+// fragment, or when a project is first shared, so that the start goes
+// without it. Its name is checked as an upload's is.
+let sharingLoaded = null;
+function sharing() {
+  if (!sharingLoaded) {
+    sharingLoaded = import('./share.js').then(({ setUpSharing }) => setUpSharing(sharingNeeds));
+    sharingLoaded.catch((e) => {
+      console.warn('Plovenka: share.js could not be loaded', e);
+      sharingLoaded = null;
+    });
+  }
+  return sharingLoaded;
+}
+const sharingNeeds = {
+  storage,
+  async checkName(name) {
+    const answer = uploadNameOf(await checker(), name);
+    if (answer.kind === 'failed') throw new Error('the check of a name failed');
+    return answer;
+  },
+  nameRefusal: (name) => (kRefusedNames[name.kind] && name.kind !== 'other' ? kRefusedNames[name.kind](name) : null),
+  opened: openedBy,
+  say,
+  showPanel() {
+    filesPanel.open = true;
+    filesChanged();
+  },
+  done: backToConsole,
+  askToKeepFiles,
+};
+function offerLink() {
+  if (location.hash) sharing().catch(() => notice('Odkaz se nepodařilo otevřít. Načtěte stránku znovu.'));
+}
+offerLink();
+window.addEventListener('hashchange', offerLink);
 
 // The panel shows every change of the folder, this tab's and the others'.
 // (The program needs no copy of them: it reads a file from the store as

@@ -5,6 +5,7 @@
 #   tests/web/run.sh browser    the cases only the browser has
 #   tests/web/run.sh drawing    what the page shows against what the program drew
 #   tests/web/run.sh words      what the page says and offers around the console
+#   tests/web/run.sh share      a project shared as a link
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's picture, docs/images/web.png
 #   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
@@ -29,7 +30,7 @@ install() {
 command=${1:-}
 case $command in
   install) install ;;
-  e2e | browser | drawing | words)
+  e2e | browser | drawing | words | share)
     install
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
@@ -47,7 +48,7 @@ case $command in
       --max-warnings 0 web tests/web
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|words|bench|picture|lint" >&2
+    echo "usage: $0 install|e2e|browser|drawing|words|share|bench|picture|lint" >&2
     exit 2
     ;;
 esac
