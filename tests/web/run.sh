@@ -6,7 +6,7 @@
 #   tests/web/run.sh drawing    what the page shows against what the program drew
 #   tests/web/run.sh zoom       the console at any display scaling and on a phone
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
-#   tests/web/run.sh picture    the README's picture, docs/images/web.png
+#   tests/web/run.sh picture    the README's pictures, docs/images/web*.png
 #   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
 # PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
 # (default build-web/site and build-web/web-tests); PLOVENKA_CHROMIUM names

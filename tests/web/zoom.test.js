@@ -113,7 +113,6 @@ test('the console is solid at device pixel ratios from 1 to 3', () =>
       await painted(web);
       const {rows} = await boxes(web);
       const shot = await web.cdp.send('Page.captureScreenshot', {format: 'png'});
-      if (process.env.ZOOM_SHOTS) require('fs').writeFileSync(`${process.env.ZOOM_SHOTS}/${ratio}.png`, Buffer.from(shot.data, 'base64'));
       const png = readPng(Buffer.from(shot.data, 'base64'));
       assert.strictEqual(png.width, Math.round(1366 * ratio), 'a screenshot in device pixels');
       const fault = (what, area, colour, inset) => {
