@@ -62,7 +62,8 @@ export function fitConsole(root = document.documentElement) {
     const rem = 16;
     let width = window.innerWidth;
     let reserved = 3 * rem;
-    if (keys.offsetParent !== null) {
+    // (Only a touch screen has them: a desktop's start reads no layout.)
+    if ((coarse.matches || document.body.classList.contains('touch')) && keys.offsetParent !== null) {
       if (getComputedStyle(keys).gridColumnStart === '2') width -= keys.offsetWidth + rem / 2;
       else reserved += keys.offsetHeight + rem / 2;
     }

@@ -103,27 +103,38 @@ test('the console is solid at device pixel ratios from 1 to 3', () =>
     });
     assert.ok(runs.some(([a, b]) => b > a), 'the splash screen has blank rows together');
     const faults = [];
-    for (const ratio of [1, 1.25, 1.5, 1.75, 2, 3]) {
-      // The page opened on a laptop scaled so.
-      await web.cdp.send('Emulation.setDeviceMetricsOverride',
-                         {width: 1366, height: 768, deviceScaleFactor: ratio, mobile: false});
-      await web.page.reload({waitUntil: 'load'});
-      await expectScreen(web, 'splash');
-      await web.page.evaluate(() => document.fonts.ready);
+    // The page opened on a laptop scaled so; then, while it runs, zoomed to
+    // 150 % in the browser (fewer CSS pixels, more device pixels each), and
+    // its window made larger.
+    const views = [1, 1.25, 1.5, 1.75, 2, 3].map((ratio) => ({ratio, width: 1366, height: 768, reload: true}));
+    views.push({ratio: 1.5, width: 911, height: 512, reload: false}, {ratio: 1.5, width: 1200, height: 700, reload: false});
+    for (const {ratio, width, height, reload} of views) {
+      await web.cdp.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: ratio, mobile: false});
+      if (reload) {
+        await web.page.reload({waitUntil: 'load'});
+        await expectScreen(web, 'splash');
+        await web.page.evaluate(() => document.fonts.ready);
+      }
       await painted(web);
       const {rows} = await boxes(web);
       const shot = await web.cdp.send('Page.captureScreenshot', {format: 'png'});
       const png = readPng(Buffer.from(shot.data, 'base64'));
-      assert.strictEqual(png.width, Math.round(1366 * ratio), 'a screenshot in device pixels');
+      assert.strictEqual(png.width, Math.round(width * ratio), 'a screenshot in device pixels');
       const fault = (what, area, colour, inset) => {
         const seen = unlike(png, ratio, area, colour, inset);
-        if (seen) faults.push(`at ${ratio}: ${what}: ${seen}`);
+        if (seen) faults.push(`at ${ratio} in ${width}x${height}: ${what}: ${seen}`);
       };
+      // The whole console in the window, as large as it allows.
+      const right = rows[0].right;
+      const bottom = rows[24].bottom;
+      if (right > width || bottom > height || (width - right > 40 && height - bottom > 80)) {
+        faults.push(`at ${ratio} in ${width}x${height}: the console does not fit the window (${right}x${bottom})`);
+      }
       // Every row a whole number of device pixels high, at a whole pixel.
       rows.forEach((row, r) => {
         const off = Math.abs(row.top * ratio - Math.round(row.top * ratio)) +
                     Math.abs(row.bottom * ratio - Math.round(row.bottom * ratio));
-        if (off > 0.02) faults.push(`at ${ratio}: row ${r + 1} is not on the pixel grid (${row.top}-${row.bottom})`);
+        if (off > 0.02) faults.push(`at ${ratio} in ${width}x${height}: row ${r + 1} is not on the pixel grid (${row.top}-${row.bottom})`);
       });
       for (const [a, b] of runs) {
         fault(`rows ${a + 1}-${b + 1}`, {...rows[a], bottom: rows[b].bottom}, kBlue, 0);
