@@ -1,8 +1,9 @@
 // The console's size: the 80x25 cells as large as the window allows, each
 // row a whole number of device pixels high, so that at any display scaling
 // or zoom the rows' backgrounds meet and their tops fall on the pixel grid;
-// and never below a readable row (on a phone held upright the console is
-// then wider than the window, and the stage pans to the cursor's cell).
+// and, where the window is too narrow rather than too low, never below a
+// readable row (on a phone held upright the console is then wider than the
+// window, and the stage pans to the cursor's cell).
 // page.css draws the same size from the window's units until this runs.
 
 // DejaVu Sans Mono: a cell's width and its height (the font's ascent and
@@ -12,7 +13,7 @@ const CELL_H = 1.1641;
 const COLS = 80;
 const ROWS = 25;
 // The smallest row read comfortably, in CSS pixels.
-export const MIN_ROW = 12;
+const MIN_ROW = 12;
 
 // The row's height in CSS pixels for a window of `width` x `height` CSS
 // pixels at `ratio` device pixels to one, `reserved` of its height being the
