@@ -15,6 +15,7 @@ import createPlovenka, {
   NO_KEY,
   ROWS,
 } from './plovenka.js';
+import { fitConsole, follow } from './fit.js';
 import { storage } from './storage.js';
 import { fetchShown, loadFailed, showLoading } from './loading.js';
 
@@ -88,10 +89,11 @@ const page = {
       const at = (row * COLS + col) * 2 + 1;
       cursorEl.className = 'f' + (cells[at] & 15);
       cursorEl.style.left = col + 'ch';
-      cursorEl.style.top = 'calc(' + row + ' * var(--cell-h) * 1em)';
+      cursorEl.style.top = 'calc(' + row + ' * var(--row))';
       cursorEl.dataset.row = row;
       cursorEl.dataset.col = col;
       cursorEl.hidden = false;
+      follow(cursorEl, row, col);
     } else {
       cursorEl.hidden = true;
     }
@@ -367,22 +369,68 @@ function draw(cells) {
     drawn[r] = key;
     const el = rows[r];
     el.textContent = '';
+    // The cells of one background in one span, whose inner spans each
+    // hold one foreground: no seam shows between cells of the same
+    // background at any zoom.
     let c = 0;
     while (c < COLS) {
-      const colours = rowCells[c * 2 + 1];
-      let text = '';
-      let e = c;
-      while (e < COLS && rowCells[e * 2 + 1] === colours) {
-        text += String.fromCharCode(rowCells[e * 2]);
-        e++;
+      const background = (rowCells[c * 2 + 1] >> 4) & 7;
+      const under = document.createElement('span');
+      under.className = 'b' + background;
+      while (c < COLS && ((rowCells[c * 2 + 1] >> 4) & 7) === background) {
+        const colours = rowCells[c * 2 + 1];
+        let text = '';
+        let e = c;
+        while (e < COLS && rowCells[e * 2 + 1] === colours) {
+          text += String.fromCharCode(rowCells[e * 2]);
+          e++;
+        }
+        appendRun(under, 'f' + (colours & 15), text);
+        c = e;
       }
-      const span = document.createElement('span');
-      span.className = 'f' + (colours & 15) + ' b' + ((colours >> 4) & 7);
-      span.textContent = text;
-      el.appendChild(span);
-      c = e;
+      el.appendChild(under);
     }
   }
+}
+
+// A run of cells of one colour: its block characters in a span of their
+// own, whose cells blockAreas fills as areas, not as glyphs (whose edges
+// would show between the cells). Their letters stay, unseen, for copying
+// and reading.
+const BLOCK_RUNS = /([\u2580\u2584\u2588]+)/;
+function appendRun(el, className, text) {
+  const parts = BLOCK_RUNS.test(text) ? text.split(BLOCK_RUNS) : [text];
+  parts.forEach((part, i) => {
+    if (part === '') return;
+    const span = document.createElement('span');
+    span.textContent = part;
+    span.className = className;
+    if (i % 2) {
+      span.classList.add('blocks');
+      blockAreas(span.style, part);
+    }
+    el.appendChild(span);
+  });
+}
+
+// The areas of a run of blocks: a layer each for the full blocks and the
+// upper and the lower halves, hard-edged at the cells' borders.
+const BLOCK_LAYERS = [
+  ['\u2588', '100% 100%', 'top'],
+  ['\u2580', '100% 50%', 'top'],
+  ['\u2584', '100% 50%', 'bottom'],
+];
+function blockAreas(style, text) {
+  const layers = BLOCK_LAYERS.filter(([ch]) => text.includes(ch));
+  style.backgroundImage = layers
+    .map(([ch]) => {
+      const stops = [...text].map((t, i) => (t === ch ? 'currentColor' : 'transparent') + ' ' + i + 'ch ' + (i + 1) + 'ch');
+      return 'linear-gradient(to right, ' + stops.join(', ') + ')';
+    })
+    .join(', ');
+  style.backgroundSize = layers.map(([, size]) => size).join(', ');
+  style.backgroundPosition = layers.map(([, , at]) => 'left ' + at).join(', ');
+  style.backgroundRepeat = 'no-repeat';
 }
 
 function clearConsole() {
@@ -1000,6 +1048,7 @@ function keepOffline() {
   }
 }
 
+fitConsole();
 start();
 
 // The object the program calls, for the tests that hand it a screen of

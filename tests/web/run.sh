@@ -6,8 +6,9 @@
 #   tests/web/run.sh drawing    what the page shows against what the program drew
 #   tests/web/run.sh words      what the page says and offers around the console
 #   tests/web/run.sh share      a project shared as a link
+#   tests/web/run.sh zoom       the console at any display scaling and on a phone
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
-#   tests/web/run.sh picture    the README's picture, docs/images/web.png
+#   tests/web/run.sh picture    the README's pictures, docs/images/web*.png
 #   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
 # PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
 # (default build-web/site and build-web/web-tests); PLOVENKA_CHROMIUM names
@@ -30,7 +31,7 @@ install() {
 command=${1:-}
 case $command in
   install) install ;;
-  e2e | browser | drawing | words | share)
+  e2e | browser | drawing | words | share | zoom)
     install
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
@@ -48,7 +49,7 @@ case $command in
       --max-warnings 0 web tests/web
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|words|share|bench|picture|lint" >&2
+    echo "usage: $0 install|e2e|browser|drawing|words|share|zoom|bench|picture|lint" >&2
     exit 2
     ;;
 esac
