@@ -16,6 +16,8 @@ import createPlovenka, {
   ROWS,
 } from './plovenka.js';
 import { storage } from './storage.js';
+import { createReader } from './reader.js';
+import { keysBackAfterPanel, showPanel } from './focus.js';
 
 const FOLDER = '/plovenka';
 const CONFIGURATION = 'plovenka.cfg';
@@ -29,6 +31,15 @@ const ended = document.getElementById('ended');
 const farewellEl = document.getElementById('farewell');
 const reportPara = document.getElementById('report');
 const reportLink = document.getElementById('report-link');
+const reader = createReader({
+  rows,
+  copy: document.getElementById('screen-text'),
+  place: document.getElementById('cursor-place'),
+  spoken: document.getElementById('spoken'),
+  keyCodes: KEY_CODES,
+  kindChar: KIND_CHAR,
+  kindBreak: KIND_BREAK,
+});
 
 // Code page 852, for showing the files as text.
 function fromCp852(bytes) {
@@ -69,6 +80,7 @@ function keyOf(key, code, mods) {
 function pushKey(packed) {
   if (!program || packed === NO_KEY) return;
   queue.push(packed);
+  reader.typed(packed);
   if (waiter) {
     const resolve = waiter;
     waiter = null;
@@ -89,6 +101,7 @@ const page = {
       cursorEl.style.top = 'calc(' + row + ' * var(--cell-h) * 1em)';
       cursorEl.dataset.row = row;
       cursorEl.dataset.col = col;
+      cursorEl.dataset.blink = cursorEl.dataset.blink === '1' ? '0' : '1'; // blinks anew
       cursorEl.hidden = false;
     } else {
       cursorEl.hidden = true;
@@ -108,6 +121,8 @@ const page = {
         }, timeoutMs);
       } else {
         setState('waiting');
+        if (cursorEl.hidden) reader.waiting(-1, -1);
+        else reader.waiting(Number(cursorEl.dataset.row), Number(cursorEl.dataset.col));
         filesChanged();
       }
     });
@@ -129,6 +144,7 @@ const page = {
     return closing || queue.some((k) => Math.floor(k / KEY_CODES) === KIND_BREAK);
   },
   beep() {
+    reader.beep();
     consoleEl.classList.add('flash');
     setTimeout(() => consoleEl.classList.remove('flash'), 90);
   },
@@ -387,6 +403,7 @@ function clearConsole() {
     rows[r].appendChild(span);
   }
   cursorEl.hidden = true;
+  reader.reset();
 }
 
 // --- Keys ---------------------------------------------------------------
@@ -874,7 +891,8 @@ document.getElementById('upload').addEventListener('change', async (e) => {
     filesChanged();
   }
 });
-filesPanel.addEventListener('toggle', filesChanged);
+filesPanel.addEventListener('toggle', () => filesChanged().then(() => showPanel(filesPanel)));
+keysBackAfterPanel({ panel: filesPanel, upload: document.getElementById('upload'), backToConsole });
 
 // The panel shows every change of the folder, this tab's and the others'.
 // (The program needs no copy of them: it reads a file from the store as

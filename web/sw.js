@@ -3,7 +3,7 @@
 // and kept; without a network the kept copy serves.
 'use strict';
 const CACHE = 'plovenka-site';
-const FILES = ['./', 'index.html', 'page.css', 'storage.js', 'page.js', 'plovenka.js', 'plovenka.wasm', 'console.woff2'];
+const FILES = ['./', 'index.html', 'page.css', 'storage.js', 'page.js', 'reader.js', 'focus.js', 'plovenka.js', 'plovenka.wasm', 'console.woff2'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -37,7 +37,7 @@ set(web_env PLOVENKA_SITE=${PLOVENKA_SITE_DIR} PLOVENKA_WEB_TESTS=${PLOVENKA_WEB
 add_test(NAME Web.Tools COMMAND ${web_run} install)
 set_tests_properties(Web.Tools PROPERTIES LABELS web FIXTURES_SETUP web_tools
                                           ENVIRONMENT "${web_env}" TIMEOUT 300)
-foreach(suite IN ITEMS e2e browser drawing lint)
+foreach(suite IN ITEMS e2e browser drawing a11y lint)
   add_test(NAME Web.${suite} COMMAND ${web_run} ${suite})
   set_tests_properties(Web.${suite} PROPERTIES LABELS web FIXTURES_REQUIRED web_tools
                                                ENVIRONMENT "${web_env}" TIMEOUT 900)
