@@ -2,7 +2,8 @@
 # by node with puppeteer-core (tests/web/, pinned by its package-lock.json).
 # The end-to-end cases marked `web` against the same golden screens, run logs
 # and files as on a terminal; the cases only a browser has; what the page
-# draws (every colour, the letters of code page 852); and the lint of the
+# draws (every colour, the letters of code page 852); the page as a screen
+# reader and a keyboard meet it (a11y); and the lint of the
 # page's JavaScript and of these tests (ESLint). tests/web/run.sh runs them
 # by hand too; its `bench` writes the figures of the page.
 if(NOT BUILD_TESTING)

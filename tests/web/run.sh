@@ -6,6 +6,7 @@
 #   tests/web/run.sh drawing    what the page shows against what the program drew
 #   tests/web/run.sh a11y       the page as a screen reader and a keyboard meet it
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
+#   tests/web/run.sh idle       the CPU of the page at a key wait (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's picture, docs/images/web.png
 #   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
 # PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
@@ -34,7 +35,7 @@ case $command in
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
     ;;
-  bench | picture)
+  bench | picture | idle)
     install
     export NODE_PATH=$tools/node_modules
     exec node "$here/$command.js" "${@:2}"
@@ -47,7 +48,7 @@ case $command in
       --max-warnings 0 web tests/web
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|bench|picture|lint" >&2
+    echo "usage: $0 install|e2e|browser|drawing|a11y|bench|idle|picture|lint" >&2
     exit 2
     ;;
 esac
