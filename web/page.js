@@ -18,6 +18,8 @@ import createPlovenka, {
 import { fitConsole, follow } from './fit.js';
 import { storage } from './storage.js';
 import { fetchShown, loadFailed, showLoading } from './loading.js';
+import { createReader } from './reader.js';
+import { keysBackAfterPanel, showPanel } from './focus.js';
 
 const FOLDER = '/plovenka';
 const CONFIGURATION = 'plovenka.cfg';
@@ -31,6 +33,15 @@ const ended = document.getElementById('ended');
 const farewellEl = document.getElementById('farewell');
 const reportPara = document.getElementById('report');
 const reportLink = document.getElementById('report-link');
+const reader = createReader({
+  rows,
+  copy: document.getElementById('screen-text'),
+  place: document.getElementById('cursor-place'),
+  spoken: document.getElementById('spoken'),
+  keyCodes: KEY_CODES,
+  kindChar: KIND_CHAR,
+  kindBreak: KIND_BREAK,
+});
 
 // Code page 852, for showing the files as text.
 function fromCp852(bytes) {
@@ -72,6 +83,7 @@ function keyOf(key, code, mods) {
 function pushKey(packed) {
   if (!program || packed === NO_KEY) return;
   queue.push(packed);
+  reader.typed(packed);
   if (waiter) {
     const resolve = waiter;
     waiter = null;
@@ -92,6 +104,7 @@ const page = {
       cursorEl.style.top = 'calc(' + row + ' * var(--row))';
       cursorEl.dataset.row = row;
       cursorEl.dataset.col = col;
+      cursorEl.dataset.blink = cursorEl.dataset.blink === '1' ? '0' : '1'; // blinks anew
       cursorEl.hidden = false;
       follow(cursorEl, row, col);
     } else {
@@ -112,6 +125,8 @@ const page = {
         }, timeoutMs);
       } else {
         setState('waiting');
+        if (cursorEl.hidden) reader.waiting(-1, -1);
+        else reader.waiting(Number(cursorEl.dataset.row), Number(cursorEl.dataset.col));
         filesChanged();
       }
     });
@@ -133,6 +148,7 @@ const page = {
     return closing || queue.some((k) => Math.floor(k / KEY_CODES) === KIND_BREAK);
   },
   beep() {
+    reader.beep();
     consoleEl.classList.add('flash');
     setTimeout(() => consoleEl.classList.remove('flash'), 90);
   },
@@ -443,6 +459,7 @@ function clearConsole() {
     rows[r].appendChild(span);
   }
   cursorEl.hidden = true;
+  reader.reset();
 }
 
 // --- Keys ---------------------------------------------------------------
@@ -956,7 +973,8 @@ document.getElementById('upload').addEventListener('change', async (e) => {
     filesChanged();
   }
 });
-filesPanel.addEventListener('toggle', filesChanged);
+filesPanel.addEventListener('toggle', () => filesChanged().then(() => showPanel(filesPanel)));
+keysBackAfterPanel({ panel: filesPanel, upload: document.getElementById('upload'), backToConsole });
 
 // A project shared as a link (share.js): loaded when the address has a
 // fragment, or when a project is first shared, so that the start goes

@@ -3,8 +3,9 @@
 // and kept; without a network the kept copy serves.
 'use strict';
 const CACHE = 'plovenka-site';
-const FILES = ['./', 'index.html', 'page.css', 'storage.js', 'page.js', 'share.js', 'fit.js', 'plovenka.js',
-  'plovenka.wasm', 'console.woff2', 'loading.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const FILES = ['./', 'index.html', 'page.css', 'storage.js', 'page.js', 'share.js', 'fit.js', 'reader.js',
+  'focus.js', 'plovenka.js', 'plovenka.wasm', 'console.woff2', 'loading.js', 'manifest.webmanifest', 'icon-192.png',
+  'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -3,9 +3,9 @@
 # The end-to-end cases marked `web` against the same golden screens, run logs
 # and files as on a terminal; the cases only a browser has; a project shared
 # as a link; what the page draws (every colour, the letters of code page 852);
-# and the lint of the page's JavaScript and of these tests (ESLint).
-# tests/web/run.sh runs them by hand too; its `bench` writes the figures of
-# the page.
+# the page as a screen reader and a keyboard meet it (a11y); and the lint of
+# the page's JavaScript and of these tests (ESLint). tests/web/run.sh runs
+# them by hand too; its `bench` writes the figures of the page.
 if(NOT BUILD_TESTING)
   return()
 endif()
@@ -38,7 +38,7 @@ set(web_env PLOVENKA_SITE=${PLOVENKA_SITE_DIR} PLOVENKA_WEB_TESTS=${PLOVENKA_WEB
 add_test(NAME Web.Tools COMMAND ${web_run} install)
 set_tests_properties(Web.Tools PROPERTIES LABELS web FIXTURES_SETUP web_tools
                                           ENVIRONMENT "${web_env}" TIMEOUT 300)
-foreach(suite IN ITEMS e2e browser drawing words share zoom lint)
+foreach(suite IN ITEMS e2e browser drawing words share zoom a11y lint)
   add_test(NAME Web.${suite} COMMAND ${web_run} ${suite})
   set_tests_properties(Web.${suite} PROPERTIES LABELS web FIXTURES_REQUIRED web_tools
                                                ENVIRONMENT "${web_env}" TIMEOUT 900)

@@ -7,7 +7,9 @@
 #   tests/web/run.sh words      what the page says and offers around the console
 #   tests/web/run.sh share      a project shared as a link
 #   tests/web/run.sh zoom       the console at any display scaling and on a phone
+#   tests/web/run.sh a11y       the page as a screen reader and a keyboard meet it
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
+#   tests/web/run.sh idle       the CPU of the page at a key wait (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's pictures, docs/images/web*.png
 #   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
 # PLOVENKA_SITE and PLOVENKA_WEB_TESTS name the site and the built readers
@@ -31,12 +33,12 @@ install() {
 command=${1:-}
 case $command in
   install) install ;;
-  e2e | browser | drawing | words | share | zoom)
+  e2e | browser | drawing | words | share | zoom | a11y)
     install
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
     ;;
-  bench | picture)
+  bench | picture | idle)
     install
     export NODE_PATH=$tools/node_modules
     exec node "$here/$command.js" "${@:2}"
@@ -49,7 +51,7 @@ case $command in
       --max-warnings 0 web tests/web
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|words|share|zoom|bench|picture|lint" >&2
+    echo "usage: $0 install|e2e|browser|drawing|words|share|zoom|a11y|bench|idle|picture|lint" >&2
     exit 2
     ;;
 esac
