@@ -917,16 +917,9 @@ async function showKept() {
   keptEl.textContent = kKeptTexts[state];
 }
 
-// Offline once loaded: a service worker keeps the site's files.
-// It is registered once the program first waits for a key: its copies of
-// the files are fetched after the start, not beside it.
-let offlineAsked = false;
+// Offline once loaded (offline.js), fetched only when the program waits.
 function keepOffline() {
-  if (offlineAsked) return;
-  offlineAsked = true;
-  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
+  import('./offline.js').then((m) => m.keepOffline(), () => {});
 }
 
 start();

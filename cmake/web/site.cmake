@@ -73,12 +73,18 @@ set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${page_facts})
 # The page's own files, copied as they are.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
      ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg)
-set(site_files)
-foreach(page_file IN LISTS page_files)
-  get_filename_component(page_name ${page_file} NAME)
-  add_custom_command(OUTPUT ${PLOVENKA_SITE_DIR}/${page_name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${PLOVENKA_SITE_DIR}/${page_name}
-                     DEPENDS ${page_file})
-  list(APPEND site_files ${PLOVENKA_SITE_DIR}/${page_name})
-endforeach()
-add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_files} plovenka)
+
+# The served site (tools/web_site.py): every file once more under a name
+# with its content's hash, which index.html, an import map and sw.js name;
+# beside each, its brotli and gzip forms. Debian's python3 has the brotli
+# module (python3-brotli).
+find_program(PLOVENKA_PYTHON3 python3 HINTS /usr/bin NO_CACHE REQUIRED)
+set(site_stamp ${PROJECT_BINARY_DIR}/site.stamp)
+add_custom_command(
+  OUTPUT ${site_stamp}
+  COMMAND ${PLOVENKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web_site.py ${PLOVENKA_SITE_DIR} ${page_files}
+  COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
+  DEPENDS ${page_files} ${site_font} $<TARGET_FILE:plovenka> ${CMAKE_SOURCE_DIR}/tools/web_site.py
+  COMMENT "Naming the site's files by their content and compressing them"
+  VERBATIM)
+add_custom_target(plovenka_site ALL DEPENDS ${site_stamp} plovenka)
