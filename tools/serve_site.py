@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Serves the browser build's site on 127.0.0.1, as a host should serve it:
 
-    serve_site.py FOLDER [PORT]
+    serve_site.py FOLDER [PORT]      (8080; 0: a free one, as printed)
 
 Each file in its brotli (.br) or gzip (.gz) form, where the folder has one
 and the browser accepts it (Content-Encoding, and Vary: Accept-Encoding for
@@ -90,6 +90,7 @@ def main():
     SiteHandler.root = os.path.abspath(sys.argv[1])
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), SiteHandler)
+    print(f'Plovenka on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C ends the server)', flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -4,6 +4,7 @@
 #   tests/web/run.sh e2e        the end-to-end cases marked web
 #   tests/web/run.sh browser    the cases only the browser has
 #   tests/web/run.sh drawing    what the page shows against what the program drew
+#   tests/web/run.sh speed      the site's compressed files and its service worker
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's picture, docs/images/web.png
 #   tests/web/run.sh lint       ESLint over web/ and tests/web/ (eslint.config.cjs)
@@ -28,7 +29,7 @@ install() {
 command=${1:-}
 case $command in
   install) install ;;
-  e2e | browser | drawing)
+  e2e | browser | drawing | speed)
     install
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
@@ -46,7 +47,7 @@ case $command in
       --max-warnings 0 web tests/web
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|bench|picture|lint" >&2
+    echo "usage: $0 install|e2e|browser|drawing|speed|bench|picture|lint" >&2
     exit 2
     ;;
 esac
