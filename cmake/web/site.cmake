@@ -28,6 +28,15 @@ target_link_options(plovenka PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
+# Asyncify instruments every function that may be on the stack at a wait,
+# and any indirect call may be one. The library's strings, allocation and
+# throwing never call the program back (no new or terminate handler is
+# installed), so they are left as they are (asyncify-remove.txt): a
+# fifth less code for the browser to fetch and compile. A function of the
+# list that could reach a wait would break the waits it is under, as the
+# web end-to-end cases would show.
+target_link_options(plovenka PRIVATE -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
 
 # Every character a cell can show: the glyphs of the 256 bytes, written out by
 # the font tool below from the table the terminal backends use.
