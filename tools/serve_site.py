@@ -62,7 +62,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         if name.endswith('/'):
             name += 'index.html'
         parts = [p for p in name.split('/') if p]
-        path = os.path.join(self.root, *parts) if parts and '..' not in parts else ''
+        path = os.path.join(self.root, *parts) if parts and '..' not in parts and '\0' not in name else ''
         if not path or not os.path.isfile(path):
             self.send_error(404)
             return

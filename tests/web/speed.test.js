@@ -147,7 +147,7 @@ test('the servers choose brotli, else gzip, as the browser accepts them', async 
         assert.strictEqual(r.headers['cache-control'], kHashed.test(plain) ? 'public, max-age=31536000, immutable' : 'no-cache');
       }
     }
-    for (const name of ['nothing.js', '..%2f..%2fetc%2fpasswd', '%2e%2e/CMakeCache.txt']) {
+    for (const name of ['nothing.js', '..%2f..%2fetc%2fpasswd', '%2e%2e/CMakeCache.txt', 'index.html%00']) {
       assert.strictEqual((await get(name, 'gzip')).status, 404, name);
     }
   } finally {
@@ -159,6 +159,7 @@ test('a repeat visit asks the server for nothing but the worker, and starts with
   const context = await env.browser.createBrowserContext();
   try {
     const web = await controlled(context);
+    assert.ok(await web.page.$eval('#update', (e) => e.hidden), 'an update announced at the first visit');
     web.errors = [];
     web.page.on('pageerror', (e) => web.errors.push(String(e)));
     const asked = await requestsDuring(async () => {
