@@ -87,7 +87,7 @@ file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SO
 # with its content's hash, which index.html, an import map and sw.js name;
 # beside each, its brotli and gzip forms. Debian's python3 has the brotli
 # module (python3-brotli).
-find_program(PLOVENKA_PYTHON3 python3 HINTS /usr/bin NO_CACHE REQUIRED)
+find_program(PLOVENKA_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 set(site_stamp ${PROJECT_BINARY_DIR}/site.stamp)
 add_custom_command(
   OUTPUT ${site_stamp}
