@@ -14,8 +14,7 @@ if [ "$command" = web ] && [ "${2:-}" = serve ]; then
     echo "No site yet: build it first with $0 web" >&2
     exit 1
   }
-  echo "Plovenka on http://127.0.0.1:8080/ (Ctrl+C ends the server)"
-  exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web/site
+  exec python3 tools/serve_site.py build-web/site 8080
 fi
 # Debian packages: one list per concern in deps/*.packages. Running needs the
 # build list alone; the Windows build adds its cross compiler, Wine and what

@@ -70,7 +70,7 @@ export function loadFailed(error) {
   if ('failed' in box.dataset) return true;
   const why = error.status ? ' (server odpověděl chybou ' + error.status + ')' : ' (spojení se serverem selhalo)';
   failedEl.textContent =
-    'Soubor ' + error.file + ' se nepodařilo načíst' + why + ', a tak se Plovenka nespustí. ' +
+    'Soubor ' + error.file.replace(/\.[0-9a-f]{12}(\.[A-Za-z0-9]+)$/, '$1') + ' se nepodařilo načíst' + why + ', a tak se Plovenka nespustí. ' +
     'Zkontrolujte připojení k síti a načtěte stránku znovu.';
   failedEl.hidden = false;
   box.dataset.failed = '';

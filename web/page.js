@@ -614,11 +614,11 @@ function start() {
   // The first start takes the read that storage.js began as it loaded.
   loading = storage._preloaded() || storage._load('plovenka.cfg');
   loading.catch(() => {}); // met by loadFolder
-  let instance = null;
   // The key function is there as soon as the wasm is; main runs meanwhile.
   const run = {
-    module: () => instance,
-    FS: () => (instance ? instance.FS : null),
+    instance: null,
+    module: () => run.instance,
+    FS: () => (run.instance ? run.instance.FS : null),
   };
   program = run;
   const stopped = (what) => {
@@ -635,7 +635,19 @@ function start() {
   };
   // main is called here rather than by the runtime: through an async
   // ccall its return (after any number of Asyncify waits) is a promise
-  // of the exit status.
+  // of the exit status. The runtime's set-up (its file system) is a task of
+  // its own, after the page's: on a slow computer the two at once would
+  // hold the page for longer than a frame should wait; the wasm is still
+  // compiling meanwhile.
+  setTimeout(() => launch(run, stopped), 0);
+  // The first start has the console's autofocus, which costs the start no
+  // layout of its own; a new start takes the focus from the button.
+  if (startedBefore) consoleEl.focus();
+  startedBefore = true;
+}
+
+function launch(run, stopped) {
+  if (program !== run) return;
   createPlovenka({
     page,
     noInitialRun: true,
@@ -655,14 +667,10 @@ function start() {
     printErr: (text) => console.warn(text),
   })
     .then((module) => {
-      instance = module;
+      run.instance = module;
       return module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
     })
     .then((status) => finished(run, status), stopped);
-  // The first start has the console's autofocus, which costs the start no
-  // layout of its own; a new start takes the focus from the button.
-  if (startedBefore) consoleEl.focus();
-  startedBefore = true;
 }
 
 document.getElementById('restart').addEventListener('click', start);
@@ -1054,16 +1062,9 @@ async function showKept() {
   keptEl.textContent = kKeptTexts[state];
 }
 
-// Offline once loaded: a service worker keeps the site's files.
-// It is registered once the program first waits for a key: its copies of
-// the files are fetched after the start, not beside it.
-let offlineAsked = false;
+// Offline once loaded (offline.js), fetched only when the program waits.
 function keepOffline() {
-  if (offlineAsked) return;
-  offlineAsked = true;
-  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
+  import('./offline.js').then((m) => m.keepOffline(), () => {});
 }
 
 fitConsole();

@@ -28,6 +28,15 @@ target_link_options(plovenka PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
+# Asyncify instruments every function that may be on the stack at a wait,
+# and any indirect call may be one. The library's strings, allocation and
+# throwing never call the program back (no new or terminate handler is
+# installed), so they are left as they are (asyncify-remove.txt): a
+# fifth less code for the browser to fetch and compile. A function of the
+# list that could reach a wait would break the waits it is under, as the
+# web end-to-end cases would show.
+target_link_options(plovenka PRIVATE -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
 
 # Every character a cell can show: the glyphs of the 256 bytes, written out by
 # the font tool below from the table the terminal backends use.
@@ -88,12 +97,18 @@ endforeach()
 # The page's own files, copied as they are.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
      ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
-set(site_files)
-foreach(page_file IN LISTS page_files)
-  get_filename_component(page_name ${page_file} NAME)
-  add_custom_command(OUTPUT ${PLOVENKA_SITE_DIR}/${page_name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${PLOVENKA_SITE_DIR}/${page_name}
-                     DEPENDS ${page_file})
-  list(APPEND site_files ${PLOVENKA_SITE_DIR}/${page_name})
-endforeach()
-add_custom_target(plovenka_site ALL DEPENDS ${site_font} ${site_files} ${site_icons} plovenka)
+
+# The served site (tools/web_site.py): every file once more under a name
+# with its content's hash, which index.html, an import map and sw.js name;
+# beside each, its brotli and gzip forms. Debian's python3 has the brotli
+# module (python3-brotli).
+find_program(PLOVENKA_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+set(site_stamp ${PROJECT_BINARY_DIR}/site.stamp)
+add_custom_command(
+  OUTPUT ${site_stamp}
+  COMMAND ${PLOVENKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web_site.py ${PLOVENKA_SITE_DIR} ${page_files}
+  COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
+  DEPENDS ${page_files} ${site_font} ${site_icons} $<TARGET_FILE:plovenka> ${CMAKE_SOURCE_DIR}/tools/web_site.py
+  COMMENT "Naming the site's files by their content and compressing them"
+  VERBATIM)
+add_custom_target(plovenka_site ALL DEPENDS ${site_stamp} plovenka)

@@ -33,12 +33,13 @@ target_link_options(plovenka_e2e_tool PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall)
 
 set(web_run ${CMAKE_SOURCE_DIR}/tests/web/run.sh)
-set(web_env PLOVENKA_SITE=${PLOVENKA_SITE_DIR} PLOVENKA_WEB_TESTS=${PLOVENKA_WEB_TESTS_DIR})
+set(web_env PLOVENKA_SITE=${PLOVENKA_SITE_DIR} PLOVENKA_WEB_TESTS=${PLOVENKA_WEB_TESTS_DIR}
+            PLOVENKA_PYTHON=${PLOVENKA_PYTHON3})
 # npm ci of the lock file into build-web/web-tests, when it has changed.
 add_test(NAME Web.Tools COMMAND ${web_run} install)
 set_tests_properties(Web.Tools PROPERTIES LABELS web FIXTURES_SETUP web_tools
                                           ENVIRONMENT "${web_env}" TIMEOUT 300)
-foreach(suite IN ITEMS e2e browser drawing words share zoom a11y lint)
+foreach(suite IN ITEMS e2e browser drawing words share zoom a11y speed lint)
   add_test(NAME Web.${suite} COMMAND ${web_run} ${suite})
   set_tests_properties(Web.${suite} PROPERTIES LABELS web FIXTURES_REQUIRED web_tools
                                                ENVIRONMENT "${web_env}" TIMEOUT 900)

@@ -38,22 +38,108 @@ function instrument() {
       window.__waitingAt = performance.now();
     }
   }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
+  // The main thread's tasks over 50 ms, as [start, duration].
+  window.__longTasks = [];
+  try {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__longTasks.push([e.startTime, e.duration]);
+    }).observe({type: 'longtask', buffered: true});
+  } catch {
+    // no long tasks reported by this browser
+  }
 }
 
-async function visit(env, url, check) {
+// The conditions of a visit: the CPU slowed `cpu` times, the network
+// throttled as DevTools does (round trip in ms, bits per second down/up).
+const kNetworks = {
+  'slow 4G': {latency: 150, down: 1.6e6, up: 750e3},
+  '3G': {latency: 400, down: 400e3, up: 400e3},
+};
+async function throttle(cdp, {cpu = 1, network = null} = {}) {
+  if (cpu !== 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
+  if (network) {
+    const n = kNetworks[network];
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: n.latency, downloadThroughput: n.down / 8, uploadThroughput: n.up / 8,
+    });
+  }
+}
+
+// The longest task of the start (up to the first wait for a key).
+const longestTask = (page) => page.evaluate(() =>
+  window.__longTasks.filter(([at]) => at <= window.__waitingAt).reduce((m, [, d]) => Math.max(m, d), 0));
+
+async function visit(env, url, check, conditions = {}) {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(instrument);
   const cdp = await page.createCDPSession();
+  await throttle(cdp, conditions);
   const web = new WebConsole(page, cdp);
   web.errors = [];
   web.messages = [];
   const before = env.server.sent.length;
-  await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.__waitingAt, {timeout: 15000});
+  await page.goto(url, {waitUntil: 'load', timeout: 60000});
+  await page.waitForFunction(() => window.__waitingAt, {timeout: 60000});
   if (check) await check(web);
   const ms = await page.evaluate(() => window.__waitingAt);
-  return {web, context, ms, sent: env.server.sent.slice(before)};
+  return {web, context, ms, longest: await longestTask(page), sent: env.server.sent.slice(before)};
+}
+
+// A first visit and then a repeat one (a new navigation once the service
+// worker keeps the site), in the same conditions.
+async function visitTwice(env, check, conditions) {
+  const first = await visit(env, env.server.url, check, conditions);
+  const page = first.web.page;
+  await page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: 60000});
+  await page.waitForNetworkIdle({idleTime: 300, timeout: 60000}).catch(() => {});
+  await page.goto(env.server.url, {waitUntil: 'load', timeout: 60000});
+  await page.waitForFunction(() => window.__waitingAt, {timeout: 60000});
+  if (check) await check(first.web);
+  const repeat = await page.evaluate(() => window.__waitingAt);
+  const longest = Math.max(first.longest, await longestTask(page));
+  await first.context.close();
+  return {first: first.ms, repeat, longest};
+}
+
+// The starts in every condition, each round visiting the page (first and
+// repeat) and the floor page in turn; on a throttled network fewer rounds.
+async function startFigures(env, check, rounds) {
+  const lines = [];
+  const floorUrl = `${env.server.url}floor/`;
+  for (const [label, conditions, n] of [
+    ['unthrottled', {}, rounds],
+    ['4x CPU', {cpu: 4}, rounds],
+    ['slow 4G (1.6 Mbit/s, 150 ms)', {network: 'slow 4G'}, Math.max(3, Math.round(rounds / 4))],
+    ['3G (400 kbit/s, 400 ms)', {network: '3G'}, Math.max(3, Math.round(rounds / 4))],
+  ]) {
+    const first = [];
+    const repeat = [];
+    const floor = [];
+    let longest = 0;
+    for (let i = 0; i < n; ++i) {
+      // DevTools throttles the page's network, not its service worker's:
+      // on a throttled network only the first visit counts.
+      const p = conditions.network ? await visit(env, env.server.url, check, conditions) : await visitTwice(env, check, conditions);
+      if (conditions.network) {
+        p.first = p.ms;
+        await p.context.close();
+      }
+      first.push(p.first);
+      repeat.push(p.repeat);
+      longest = Math.max(longest, p.longest);
+      const f = await visit(env, floorUrl, null, conditions);
+      floor.push(f.ms);
+      await f.context.close();
+    }
+    const [a, f] = [median(first), median(floor)];
+    const r = conditions.network ? 0 : median(repeat);
+    const again = conditions.network ? '' : `repeat visit ${r.toFixed(1)} ms, ${(r / a).toFixed(2)}x the first; `;
+    lines.push(`${label}: first visit ${a.toFixed(1)} ms, ${(a / f).toFixed(2)}x the floor page's ${f.toFixed(1)} ms; ` +
+               `${again}longest task of the start ${longest.toFixed(0)} ms (medians of ${n})`);
+  }
+  return lines;
 }
 
 // In a page of the site: keys from their keydown to the change of the
@@ -204,16 +290,7 @@ async function main() {
     const heapUsage = await first.web.cdp.send('Runtime.getHeapUsage');
     await first.context.close();
 
-    const page = [];
-    const floor = [];
-    for (let i = 0; i < rounds; ++i) {
-      const p = await visit(env, env.server.url, isSplash);
-      page.push(p.ms);
-      await p.context.close();
-      const f = await visit(env, `${env.server.url}floor/`);
-      floor.push(f.ms);
-      await f.context.close();
-    }
+    const starts = await startFigures(env, isSplash, rounds);
 
     // A key at the main menu's "Volba?": from its keydown to the change of
     // the console, and whether that was before the next frame began.
@@ -248,9 +325,10 @@ async function main() {
     const inFrame = keys.filter((e) => e.changed <= e.frame).length;
 
     const lines = [
-      `payload of a first visit: ${(payload / 1024).toFixed(1)} KiB gzip-compressed (${(raw / 1024).toFixed(1)} KiB as sent, ${sent.length} requests)`,
-      ...sent.map((s) => `    ${s.name.padEnd(16)} ${String(s.bytes).padStart(8)} bytes  ${String(s.gzipped).padStart(7)} gzipped`),
-      `navigation to the complete splash screen: ${median(page).toFixed(1)} ms (median of ${rounds}); the floor page: ${median(floor).toFixed(1)} ms; ${(median(page) / median(floor)).toFixed(2)}x the floor`,
+      `payload of a first visit: ${(raw / 1024).toFixed(1)} KiB as sent (${(payload / 1024).toFixed(1)} KiB gzip-compressed, ${sent.length} requests)`,
+      ...sent.map((s) => `    ${s.name.padEnd(30)} ${String(s.bytes).padStart(8)} bytes sent (${(s.encoding || 'identity').padEnd(8)})  ${String(s.gzipped).padStart(7)} gzipped`),
+      'navigation to the complete splash screen:',
+      ...starts.map((line) => `    ${line}`),
       `a key at the line input to its change of the console: median ${median(latency).toFixed(2)} ms; before the next frame: ${inFrame} of ${keys.length}`,
       `memory at the splash screen: JS heap ${(memory.heap / 1048576).toFixed(2)} MiB used (${(heapUsage.usedSize / 1048576).toFixed(2)} MiB by the DevTools heap usage), WebAssembly memory ${(memory.wasm / 1048576).toFixed(2)} MiB`,
     ];

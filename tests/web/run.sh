@@ -8,6 +8,7 @@
 #   tests/web/run.sh share      a project shared as a link
 #   tests/web/run.sh zoom       the console at any display scaling and on a phone
 #   tests/web/run.sh a11y       the page as a screen reader and a keyboard meet it
+#   tests/web/run.sh speed      the site's compressed files and its service worker
 #   tests/web/run.sh bench      the figures of the page (docs/PERFORMANCE.md)
 #   tests/web/run.sh idle       the CPU of the page at a key wait (docs/PERFORMANCE.md)
 #   tests/web/run.sh picture    the README's pictures, docs/images/web*.png
@@ -33,7 +34,7 @@ install() {
 command=${1:-}
 case $command in
   install) install ;;
-  e2e | browser | drawing | words | share | zoom | a11y)
+  e2e | browser | drawing | words | share | zoom | a11y | speed)
     install
     export NODE_PATH=$tools/node_modules
     exec node --test-reporter=tap "$here/$command.test.js"
@@ -51,7 +52,7 @@ case $command in
       --max-warnings 0 web tests/web
     ;;
   *)
-    echo "usage: $0 install|e2e|browser|drawing|words|share|zoom|a11y|bench|idle|picture|lint" >&2
+    echo "usage: $0 install|e2e|browser|drawing|words|share|zoom|a11y|speed|bench|idle|picture|lint" >&2
     exit 2
     ;;
 esac

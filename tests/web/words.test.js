@@ -171,7 +171,8 @@ test('opened from a disk, the page says how to open it', async () => {
 test('on a slow link "Načítání…" shows from the first paint, then how much has come', async () => {
   let release;
   const hold = new Promise((resolve) => (release = resolve));
-  env.server.rules.set('/plovenka.wasm', {first: 100000, hold});
+  // Less than the whole of its compressed form, which the server sends.
+  env.server.rules.set('/plovenka.wasm', {first: 20000, hold});
   const {context, page} = await blankPage();
   try {
     // The first paint: what the page shows as soon as it shows anything.
@@ -182,11 +183,12 @@ test('on a slow link "Načítání…" shows from the first paint, then how much
               `at the first paint: ${JSON.stringify(first)}`);
     assert.match((await statusTexts(page)).join('|'), /^Načítání…/);
     // The held file's first bytes have come: a part of it, counted.
-    await page.waitForFunction(() => /^Načítání… [1-9]\d? %$/.test(document.getElementById('loading-text').textContent),
+    // Compressed, its length is not that of the bytes read: then the
+    // kilobytes read are shown.
+    await page.waitForFunction(() => /^Načítání… [1-9]\d* kB$/.test(document.getElementById('loading-text').textContent),
                                {timeout: kWait});
     const part = await loadingBox(page);
     assert.strictEqual(part.texts.length, 1);
-    assert.strictEqual(part.progress, Number(part.texts[0].match(/(\d+) %/)[1]));
     assert.strictEqual(part.state, 'loading');
     release();
     await page.waitForFunction(() => document.body.dataset.state === 'waiting', {timeout: kWait});

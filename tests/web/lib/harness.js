@@ -18,8 +18,9 @@ const toolsDir = path.resolve(process.env.PLOVENKA_WEB_TESTS || path.join(root, 
 const testData = path.join(root, 'tests');
 
 async function start(options = {}) {
-  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site}`);
-  const server = await serve(site, options.extra || {});
+  const served = options.site || site;
+  if (!fs.existsSync(path.join(served, 'index.html'))) throw new Error(`no site in ${served}`);
+  const server = await serve(served, options.extra || {});
   const browser = await launch(options);
   const readers = await tool.load(toolsDir);
   return {

@@ -1,7 +1,9 @@
 'use strict';
-// A static web server of one folder on a free port of 127.0.0.1, as any
-// static host serves the site: plain files, no special headers. It counts
-// what it sends (for the payload figure).
+// A static web server of one folder on a free port of 127.0.0.1, as a
+// static host serves the site: its files, their brotli or gzip forms (the
+// .br or .gz beside them) to a browser that accepts them, and the files whose
+// names carry their content's hash as never changing. It counts what it
+// sends (for the payload figure).
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -20,6 +22,25 @@ const kTypes = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+const kSuffixes = {br: '.br', gzip: '.gz'};
+const kHashed = /\.[0-9a-f]{12}\.[A-Za-z0-9]+$/;
+
+// The form of `file` to send for an Accept-Encoding: brotli, else gzip,
+// where the browser takes it (q above 0) and the site has it.
+function pickEncoding(accept, file) {
+  const accepted = new Map();
+  for (const part of accept.split(',')) {
+    const [coding, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    accepted.set(coding, q ? Number(q.slice(2)) : 1);
+  }
+  const takes = (coding) => (accepted.has(coding) ? accepted.get(coding) > 0 : (accepted.get('*') || 0) > 0);
+  for (const coding of ['br', 'gzip']) {
+    if (takes(coding) && fs.existsSync(file + kSuffixes[coding])) return coding;
+  }
+  return null;
+}
+
 // Serves `root`; `extra` maps further paths ("/floor/index.html") to files.
 // `rules` (on the server returned, changed at will) makes a slow or failing
 // server of a path: {status} answers that status instead of the file;
@@ -37,13 +58,15 @@ async function serve(root, extra = {}) {
       file = path.join(root, path.normalize(name));
       if (!file.startsWith(root)) file = '';
     }
-    const rule = rules.get(name);
+    // A rule names a file as the page's modules do, without its hash.
+    const rule = rules.get(name.replace(/\.[0-9a-f]{12}(\.[A-Za-z0-9]+)$/, '$1'));
     if (rule && rule.status) {
       res.writeHead(rule.status, {'Content-Type': 'text/plain', 'Cache-Control': 'no-cache'});
       res.end('refused');
       return;
     }
-    fs.readFile(file, (err, body) => {
+    const encoding = pickEncoding(req.headers['accept-encoding'] || '', file);
+    fs.readFile(encoding ? file + kSuffixes[encoding] : file, (err, body) => {
       if (err) {
         res.writeHead(404, {'Content-Type': 'text/plain'});
         res.end('not found');
@@ -54,16 +77,20 @@ async function serve(root, extra = {}) {
       sent.push({
         name,
         bytes: body.length,
+        encoding: encoding || 'identity',
         get gzipped() {
           if (!gzippedSizes.has(file)) gzippedSizes.set(file, zlib.gzipSync(fs.readFileSync(file), {level: 9}).length);
           return gzippedSizes.get(file);
         },
       });
-      res.writeHead(200, {
+      const headers = {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
-        'Cache-Control': 'no-cache',
-      });
+        'Cache-Control': kHashed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+        'Vary': 'Accept-Encoding',
+      };
+      if (encoding) headers['Content-Encoding'] = encoding;
+      res.writeHead(200, headers);
       if (rule && rule.hold) {
         res.write(body.subarray(0, rule.first));
         rule.hold.then(() => res.end(body.subarray(rule.first)));
@@ -77,4 +104,4 @@ async function serve(root, extra = {}) {
   return {url, sent, rules, close: () => new Promise((resolve) => server.close(resolve))};
 }
 
-module.exports = {serve};
+module.exports = {serve, pickEncoding};
