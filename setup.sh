@@ -53,6 +53,15 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
+# Starts a Wine program (or a program that starts them) without address space
+# randomisation, as the windows preset's tests start theirs: Debian's Wine has
+# no preloader, and a randomised heap of its loader now and then lies over the
+# address Wine needs at 0x7ffe0000, which ends the program at once with status 1
+# (see docs/DEVELOPING.md).
+fixed_layout() {
+  setarch -R "$@"
+}
+
 # Ends the Wine server of $WINEPREFIX, if one runs, and every process of it.
 wine_stop() {
   if wineserver -k 2>/dev/null; then wineserver -w; fi
@@ -74,7 +83,7 @@ wine_prefix() {
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] && return
   wine_stop
   rm -rf "$WINEPREFIX"
-  if ! wine wineboot --init >"$log" 2>&1 || ! wineserver --wait ||
+  if ! fixed_layout wine wineboot --init >"$log" 2>&1 || ! wineserver --wait ||
     [ ! -s "$WINEPREFIX/system.reg" ] || [ ! -s "$WINEPREFIX/user.reg" ]; then
     cat "$log" >&2
     echo "Wine could not make its prefix $WINEPREFIX" >&2
@@ -94,7 +103,7 @@ wine_session() {
   local log="$PWD/build-windows/wine-session.log"
   wine_stop
   wineserver -p
-  if [[ $(wine cmd /c echo ready </dev/null 2>"$log") != ready* ]]; then
+  if [[ $(fixed_layout wine cmd /c echo ready </dev/null 2>"$log") != ready* ]]; then
     cat "$log" >&2
     echo "Wine starts no program in $WINEPREFIX" >&2
     exit 1
@@ -145,7 +154,7 @@ case $command in
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j "$jobs" --target plovenka_e2e
     wine_session
-    PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" build/plovenka_e2e --gtest_brief=1
+    PLOVENKA_E2E_WINDOWS="$PWD/build-windows/plovenka.exe" fixed_layout build/plovenka_e2e --gtest_brief=1
     (cd build-windows && cpack -G ZIP >/dev/null)
     echo "build-windows/plovenka-$(sed -n 's/^project(plovenka VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
     ;;

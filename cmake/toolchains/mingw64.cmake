@@ -11,4 +11,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine runs them without address space randomisation (setarch -R): Debian's
+# Wine has no preloader, so its loader's heap lies wherever the kernel puts it,
+# up to 1 GB past the loader at 0x7d000000, and now and then over the page Wine
+# needs at 0x7ffe0000; such a program ends at once with status 1 (see the
+# Windows text of docs/DEVELOPING.md).
+set(CMAKE_CROSSCOMPILING_EMULATOR setarch -R wine)
