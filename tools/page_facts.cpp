@@ -41,6 +41,11 @@ std::string facts() {
       "export const END_OF_INPUT = " + std::to_string(plovenka::term::packKey(Key::endOfInput())) +
       ";\n";
   out += "export const NO_KEY = " + std::to_string(plovenka::term::kNoPackedKey) + ";\n";
+  out += "// The modifier keys held at a key event, one bit each.\n";
+  out += "export const MODIFIER_CTRL = " + std::to_string(plovenka::term::kModifierCtrl) + ";\n";
+  out += "export const MODIFIER_ALT = " + std::to_string(plovenka::term::kModifierAlt) + ";\n";
+  out += "export const MODIFIER_SHIFT = " + std::to_string(plovenka::term::kModifierShift) + ";\n";
+  out += "export const MODIFIER_META = " + std::to_string(plovenka::term::kModifierMeta) + ";\n";
   out += "// The characters of the bytes 128 to 255 of code page 852.\n";
   out += "export const CP852_HIGH =\n  '";
   for (std::size_t i = 0; i < plovenka::cp852::kHigh.size(); ++i) {

@@ -12,6 +12,10 @@ import createPlovenka, {
   KIND_BREAK,
   KIND_CHAR,
   KIND_UNMAPPABLE,
+  MODIFIER_ALT,
+  MODIFIER_CTRL,
+  MODIFIER_META,
+  MODIFIER_SHIFT,
   NO_KEY,
   ROWS,
 } from './plovenka.js';
@@ -473,7 +477,11 @@ consoleEl.addEventListener('keydown', (e) => {
   // Ctrl+C with text selected on the console copies it; without, it is the
   // break key.
   if ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyC' && selectionInConsole()) return;
-  const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+  const mods =
+    (e.ctrlKey ? MODIFIER_CTRL : 0) |
+    (e.altKey ? MODIFIER_ALT : 0) |
+    (e.shiftKey ? MODIFIER_SHIFT : 0) |
+    (e.metaKey ? MODIFIER_META : 0);
   const packed = keyOf(e.key, e.code, mods);
   if (packed === NO_KEY) return;
   e.preventDefault();

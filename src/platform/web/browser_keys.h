@@ -29,6 +29,13 @@ struct BrowserKeyEvent {
 // the break key; Ctrl with Alt is AltGr, which types its character.
 std::optional<Key> keyForBrowserEvent(const BrowserKeyEvent& event);
 
+// The modifier keys held at an event, one bit each, as the page passes them
+// with the event's texts.
+inline constexpr int kModifierCtrl = 1;
+inline constexpr int kModifierAlt = 2;
+inline constexpr int kModifierShift = 4;
+inline constexpr int kModifierMeta = 8;
+
 // Keys packed into one number for the page (kind * kKeyCodes + code), and
 // back; kNoPackedKey where there is none (no key waiting, no key of ours).
 inline constexpr int kKeyCodes = 256;

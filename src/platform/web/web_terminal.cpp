@@ -118,10 +118,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int plovenka_key_of_event(int modifiers) {
   const std::string_view code(gEventText.data() + key.size() + 1);
   const BrowserKeyEvent event{key,
                               code,
-                              (modifiers & 1) != 0,
-                              (modifiers & 2) != 0,
-                              (modifiers & 4) != 0,
-                              (modifiers & 8) != 0};
+                              (modifiers & kModifierCtrl) != 0,
+                              (modifiers & kModifierAlt) != 0,
+                              (modifiers & kModifierShift) != 0,
+                              (modifiers & kModifierMeta) != 0};
   const auto got = keyForBrowserEvent(event);
   return got ? packKey(*got) : kNoPackedKey;
 }
