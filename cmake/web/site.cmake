@@ -38,6 +38,37 @@ set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/da
 target_link_options(plovenka PRIVATE -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
 
+# plovenka.js minified by Closure Compiler (emcc --closure 1): half its
+# bytes, the most of the page's first visit after the wasm. Debian's
+# Emscripten has no Closure Compiler; the pinned one of npm
+# (cmake/web/closure/package-lock.json, its native Linux build) is installed
+# into build-web/closure when the lock file changes, and emcc is pointed at
+# it for the link. Closure renames what it sees used only inside the file:
+# the page's methods are called in quotes (src/platform/web), the runtime
+# the page calls by name is kept by page-externs.js and page-runtime.js.
+find_program(PLOVENKA_NPM npm REQUIRED)
+set(closure_source ${CMAKE_CURRENT_LIST_DIR}/closure)
+set(closure_dir ${PROJECT_BINARY_DIR}/closure)
+set(closure_compiler ${closure_dir}/node_modules/google-closure-compiler-linux/compiler)
+set(closure_stamp ${closure_dir}/installed.stamp)
+add_custom_command(
+  OUTPUT ${closure_stamp}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${closure_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${closure_source}/package.json ${closure_source}/package-lock.json ${closure_dir}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${closure_dir} ${PLOVENKA_NPM} ci --ignore-scripts --no-audit --no-fund
+          --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E touch ${closure_stamp}
+  DEPENDS ${closure_source}/package.json ${closure_source}/package-lock.json
+  COMMENT "Installing the pinned Closure Compiler"
+  VERBATIM)
+add_custom_target(plovenka_closure DEPENDS ${closure_stamp})
+add_dependencies(plovenka plovenka_closure)
+set_property(TARGET plovenka PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${closure_compiler}")
+target_link_options(plovenka PRIVATE --closure=1 "SHELL:--closure-args=--externs=${closure_source}/page-externs.js"
+                    "SHELL:--post-js ${closure_source}/page-runtime.js")
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${closure_stamp} ${closure_source}/page-externs.js
+                                            ${closure_source}/page-runtime.js)
+
 # Every character a cell can show: the glyphs of the 256 bytes, written out by
 # the font tool below from the table the terminal backends use.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
