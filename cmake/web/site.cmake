@@ -26,6 +26,8 @@ target_link_options(plovenka PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_plovenka_key_buffer,_plovenka_key_of_event,_plovenka_configuration_check,_plovenka_upload_name
   -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
+  # Emscripten's small allocator: 2 KB less to fetch than dlmalloc.
+  -sMALLOC=emmalloc
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
 # Asyncify instruments every function that may be on the stack at a wait,
