@@ -26,6 +26,8 @@ target_link_options(plovenka PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_plovenka_key_buffer,_plovenka_key_of_event,_plovenka_configuration_check,_plovenka_upload_name
   -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
+  # Emscripten's small allocator: 2 KB less to fetch than dlmalloc.
+  -sMALLOC=emmalloc
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
 # Asyncify instruments every function that may be on the stack at a wait,
@@ -37,6 +39,37 @@ set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/da
 # web end-to-end cases would show.
 target_link_options(plovenka PRIVATE -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
+
+# plovenka.js minified by Closure Compiler (emcc --closure 1): half its
+# bytes, the most of the page's first visit after the wasm. Debian's
+# Emscripten has no Closure Compiler; the pinned one of npm
+# (cmake/web/minify/package-lock.json, its native Linux build) is installed
+# into build-web/minify when the lock file changes, and emcc is pointed at
+# it for the link. Closure renames what it sees used only inside the file:
+# the page's methods are called in quotes (src/platform/web), the runtime
+# the page calls by name is kept by page-externs.js and page-runtime.js.
+find_program(PLOVENKA_NPM npm REQUIRED)
+set(minify_source ${CMAKE_CURRENT_LIST_DIR}/minify)
+set(minify_dir ${PROJECT_BINARY_DIR}/minify)
+set(closure_compiler ${minify_dir}/node_modules/google-closure-compiler-linux/compiler)
+set(minify_stamp ${minify_dir}/installed.stamp)
+add_custom_command(
+  OUTPUT ${minify_stamp}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${minify_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${minify_source}/package.json ${minify_source}/package-lock.json ${minify_dir}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${minify_dir} ${PLOVENKA_NPM} ci --ignore-scripts --no-audit --no-fund
+          --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E touch ${minify_stamp}
+  DEPENDS ${minify_source}/package.json ${minify_source}/package-lock.json
+  COMMENT "Installing the pinned minifiers"
+  VERBATIM)
+add_custom_target(plovenka_minifiers DEPENDS ${minify_stamp})
+add_dependencies(plovenka plovenka_minifiers)
+set_property(TARGET plovenka PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${closure_compiler}")
+target_link_options(plovenka PRIVATE --closure=1 "SHELL:--closure-args=--externs=${minify_source}/page-externs.js"
+                    "SHELL:--post-js ${minify_source}/page-runtime.js")
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${minify_stamp} ${minify_source}/page-externs.js
+                                            ${minify_source}/page-runtime.js)
 
 # Every character a cell can show: the glyphs of the 256 bytes, written out by
 # the font tool below from the table the terminal backends use.
@@ -94,9 +127,29 @@ foreach(size IN ITEMS 192 512)
   list(APPEND site_icons ${icon})
 endforeach()
 
-# The page's own files, copied as they are.
-file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
-     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+# The page's own files, copied as they are, but for its modules (every
+# script but the service worker, whose version the site's tool writes into
+# it), minified by terser (pinned beside Closure Compiler, above): some
+# 10 KB less to fetch on a first visit. Its modules' strings are kept, the
+# file names among them that the site's tool renames.
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
+     ${CMAKE_SOURCE_DIR}/web/*.svg ${CMAKE_SOURCE_DIR}/web/*.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js)
+file(GLOB page_modules CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
+list(REMOVE_ITEM page_modules ${CMAKE_SOURCE_DIR}/web/sw.js)
+set(page_minified_dir ${PROJECT_BINARY_DIR}/page)
+file(MAKE_DIRECTORY ${page_minified_dir})
+foreach(module IN LISTS page_modules)
+  get_filename_component(module_name ${module} NAME)
+  set(minified ${page_minified_dir}/${module_name})
+  add_custom_command(
+    OUTPUT ${minified}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${minify_dir}/node_modules/terser/bin/terser ${module} --module
+            --compress --mangle --output ${minified}
+    DEPENDS ${module} ${minify_stamp}
+    COMMENT "Minifying ${module_name}"
+    VERBATIM)
+  list(APPEND page_files ${minified})
+endforeach()
 
 # The served site (tools/web_site.py): every file once more under a name
 # with its content's hash, which index.html, an import map and sw.js name;

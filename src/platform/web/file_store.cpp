@@ -19,36 +19,38 @@ namespace plovenka::file_store {
 namespace {
 
 // The page's store (Module.page, see web/page.js) does the work; each call
-// returns 0 or the program's failure code.
+// returns 0 or the program's failure code. The page's names are in quotes,
+// as everywhere the program calls the page: the minifier of plovenka.js
+// (Closure Compiler) keeps those and renames the rest.
 // clang-format off
 EM_ASYNC_JS(int, web_load_folder, (const char* folder), {
-  return await Module['page'].loadFolder(FS, UTF8ToString(folder));
+  return await Module['page']['loadFolder'](FS, UTF8ToString(folder));
 });
 EM_ASYNC_JS(int, web_persist, (const char* path, const char* name), {
-  return await Module['page'].persist(FS, UTF8ToString(path), UTF8ToString(name));
+  return await Module['page']['persist'](FS, UTF8ToString(path), UTF8ToString(name));
 });
 EM_ASYNC_JS(int, web_fetch, (const char* path, const char* name), {
-  return await Module['page'].fetchFile(FS, UTF8ToString(path), UTF8ToString(name));
+  return await Module['page']['fetchFile'](FS, UTF8ToString(path), UTF8ToString(name));
 });
 EM_ASYNC_JS(int, web_remove, (const char* name), {
-  return await Module['page'].removeFile(UTF8ToString(name));
+  return await Module['page']['removeFile'](UTF8ToString(name));
 });
 EM_ASYNC_JS(int, web_begin_append, (const char* name), {
-  return await Module['page'].beginAppend(UTF8ToString(name));
+  return await Module['page']['beginAppend'](UTF8ToString(name));
 });
 // Bytes appended, taken by the page at once and stored without waiting; the
 // page keeps how it went.
 EM_JS(void, web_append_quietly, (const char* name, const char* bytes, int size), {
-  Module['page'].appendQuietly(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+  Module['page']['appendQuietly'](UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
 // Waits for the bytes handed over for `name`: 0 once they are all stored.
 EM_ASYNC_JS(int, web_flush_append, (const char* name), {
-  return await Module['page'].flushAppend(UTF8ToString(name));
+  return await Module['page']['flushAppend'](UTF8ToString(name));
 });
 // The failure code of the last store of `name` that failed while bytes of it
 // are still to be stored, 0 otherwise.
 EM_JS(int, web_unstored, (const char* name), {
-  return Module['page'].unstored(UTF8ToString(name));
+  return Module['page']['unstored'](UTF8ToString(name));
 });
 // clang-format on
 

@@ -13,7 +13,7 @@ namespace {
 
 // clang-format off
 EM_JS(int, web_open_document, (const char* path), {
-  return Module['page'].openDocument(FS, UTF8ToString(path)) ? 1 : 0;
+  return Module['page']['openDocument'](FS, UTF8ToString(path)) ? 1 : 0;
 });
 // clang-format on
 

@@ -23,17 +23,17 @@ std::array<std::uint16_t, Screen::kRows * Screen::kCols * 2> gCells{};
 
 // clang-format off
 EM_JS(void, web_show, (const std::uint16_t* cells, int count, int row, int col, int visible), {
-  Module['page'].show(HEAPU16.subarray(cells >> 1, (cells >> 1) + count), row, col, visible);
+  Module['page']['show'](HEAPU16.subarray(cells >> 1, (cells >> 1) + count), row, col, visible);
 });
 EM_ASYNC_JS(int, web_wait_key, (int timeoutMs), {
-  return await Module['page'].waitKey(timeoutMs);
+  return await Module['page']['waitKey'](timeoutMs);
 });
-EM_JS(int, web_poll_key, (), { return Module['page'].pollKey(); });
-EM_JS(void, web_discard_keys, (int onlyCharacters), { Module['page'].discardKeys(!!onlyCharacters); });
-EM_JS(int, web_end_requested, (), { return Module['page'].endRequested() ? 1 : 0; });
-EM_JS(void, web_beep, (), { Module['page'].beep(); });
+EM_JS(int, web_poll_key, (), { return Module['page']['pollKey'](); });
+EM_JS(void, web_discard_keys, (int onlyCharacters), { Module['page']['discardKeys'](!!onlyCharacters); });
+EM_JS(int, web_end_requested, (), { return Module['page']['endRequested']() ? 1 : 0; });
+EM_JS(void, web_beep, (), { Module['page']['beep'](); });
 EM_JS(void, web_farewell, (const char* text, int failure), {
-  Module['page'].farewell(UTF8ToString(text), !!failure);
+  Module['page']['farewell'](UTF8ToString(text), !!failure);
 });
 // clang-format on
 
