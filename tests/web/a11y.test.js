@@ -8,7 +8,7 @@ const assert = require('node:assert');
 const {after, before, test} = require('node:test');
 const {sleep} = require('./lib/console');
 const {pressKey} = require('./lib/keys');
-const {freshConsole, start} = require('./lib/harness');
+const {start, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -18,16 +18,6 @@ before(async () => {
 after(async () => {
   if (env) await env.stop();
 });
-
-async function withConsole(options, work) {
-  const web = await freshConsole(env, options);
-  try {
-    await work(web);
-    assert.deepStrictEqual(web.errors, [], 'errors of the page');
-  } finally {
-    await web.context.close();
-  }
-}
 
 // The accessibility tree as Chromium gives it to a screen reader: the
 // nodes not ignored, by id.
@@ -71,7 +61,7 @@ const kMeasurements = ['20', '15', '25', '12', '10', '60', '35', '20', '10', '6'
   '85', '26', '10', '8'];
 
 test('the worked example is heard: each new screen once, each prompt in order, the echo not again, the verdict', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await web.focus();
     assert.ok((await web.waitState('waiting', kWait)).ok);
     const splash = await spoken(web);
@@ -123,7 +113,7 @@ test('the worked example is heard: each new screen once, each prompt in order, t
   }));
 
 test('the bell is said, and the console is an application with its cursor\'s place and a plain copy', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await web.type('s1<Enter>');
     assert.ok(await web.settle());
     // A line typed past its 255 characters rings once; its echo, over four
@@ -160,7 +150,7 @@ function blink(web) {
 }
 
 test('the blink stops after ten seconds, begins again as the cursor moves, and not at all with reduced motion', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await web.type('s1<Enter>');
     assert.ok(await web.settle());
     let b = await blink(web);
@@ -179,7 +169,7 @@ test('the blink stops after ten seconds, begins again as the cursor moves, and n
   }));
 
 test('without the keyboard the cursor is hollow and still and a hint shows; clicks give the keys back', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await web.type('s');
     assert.ok(await web.settle());
     let b = await blink(web);

@@ -12,7 +12,7 @@ const path = require('path');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText, sleep} = require('./lib/console');
 const {launch} = require('./lib/chromium');
-const {freshConsole, start, tempFile, testData} = require('./lib/harness');
+const {freshConsole, start, tempFile, testData, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -101,18 +101,8 @@ async function endAtResults(web) {
   assert.ok((await web.waitState('ended', kWait)).ok, 'the program did not end');
 }
 
-async function withConsole(options, work) {
-  const web = await freshConsole(env, options);
-  try {
-    await work(web);
-    assert.deepStrictEqual(web.errors, [], 'errors of the page');
-  } finally {
-    await web.context.close();
-  }
-}
-
 test('a saved project survives a reload and a closed tab', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await saveDirectVolume(web);
     await expectScreen(web, 'whole_direct_volume');
     await web.page.reload({waitUntil: 'load'});
@@ -129,7 +119,7 @@ test('a saved project survives a reload and a closed tab', () =>
   }));
 
 test('a download gives the exact bytes of the file', () =>
-  withConsole({files: [['dobry.swi', kWorked]]}, async (web) => {
+  withConsole(env, {files: [['dobry.swi', kWorked]]}, async (web) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-download-'));
     try {
       const browserCdp = await env.browser.target().createCDPSession();
@@ -148,7 +138,7 @@ test('a download gives the exact bytes of the file', () =>
   }));
 
 test('an uploaded project opens through the main menu', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-upload-'));
     try {
       fs.writeFileSync(path.join(dir, 'nahrany.swi'), kWorked);
@@ -170,7 +160,7 @@ test('an uploaded project opens through the main menu', () =>
   }));
 
 test('the report opens in a new tab with its exact bytes', () =>
-  withConsole({files: [['vzor.swi', kWorked]]}, async (web) => {
+  withConsole(env, {files: [['vzor.swi', kWorked]]}, async (web) => {
     await expectScreen(web, 'splash');
     await web.type('x2<Enter>');
     await expectText(web, 'BEZ přípony');
@@ -207,7 +197,7 @@ test('the report opens in a new tab with its exact bytes', () =>
   }));
 
 test('the touch keys type on a device without a keyboard', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await web.cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
     await web.cdp.send('Emulation.setEmulatedMedia', {
       features: [{name: 'pointer', value: 'coarse'}, {name: 'any-pointer', value: 'coarse'},
@@ -294,7 +284,7 @@ test('a full store is a full disk (61) and loses nothing', async () => {
 });
 
 test('the program starts again after Konec', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await expectScreen(web, 'splash');
     await web.type('x');
     await expectScreen(web, 'main_menu');
@@ -319,7 +309,7 @@ test('the program starts again after Konec', () =>
   }));
 
 test('two tabs share one folder: a save of one is what the other opens, and both logs are kept', () =>
-  withConsole({}, async (a) => {
+  withConsole(env, {}, async (a) => {
     await expectScreen(a, 'splash');
     const b = await WebConsole.open(env.browser, env.server.url, {context: a.context});
     try {
@@ -344,7 +334,7 @@ test('two tabs share one folder: a save of one is what the other opens, and both
   }));
 
 test('the run log removed while the program writes it begins again', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await expectScreen(web, 'splash');
     const atSplash = fs.readFileSync(path.join(testData, 'e2e/logs/at_splash.log'), 'utf8');
     const tmp = () => web.readFile('plovenka.log').then((bytes) => {
@@ -378,7 +368,7 @@ test('the run log removed while the program writes it begins again', () =>
   }));
 
 test('files outside the application folder are kept under their paths', () =>
-  withConsole({cfg: 'pathtmp=/tmp\r\nbackup=0\r\ndeltmp=0\r\n', files: [['vzor.swi', kWorked]]}, async (web) => {
+  withConsole(env, {cfg: 'pathtmp=/tmp\r\nbackup=0\r\ndeltmp=0\r\n', files: [['vzor.swi', kWorked]]}, async (web) => {
     await expectScreen(web, 'splash');
     await web.type('s1<Enter>80<Enter>2<Enter>2<Enter>2<Enter>0.09<Enter>');
     await expectText(web, 'Uložit projekt');
@@ -478,7 +468,7 @@ test('the run log is continued at its Ctrl+Z and read back whole, however long',
   const before = Buffer.alloc(32766);
   for (let at = 0; at < before.length; at += lines.length) lines.copy(before, at, 0, Math.min(lines.length, before.length - at));
   const stored = Buffer.concat([before, Buffer.from('\x1aend\r\n', 'latin1')]);
-  await withConsole({files: [['plovenka.log', stored]]}, async (web) => {
+  await withConsole(env, {files: [['plovenka.log', stored]]}, async (web) => {
     await expectScreen(web, 'splash');
     await web.type('x');
     await expectScreen(web, 'main_menu');
@@ -540,7 +530,7 @@ async function fileButton(web, name, label) {
 const kDefaultCfg = fs.readFileSync(path.join(testData, '../data/plovenka.cfg'));
 
 test('a deleted plovenka.cfg is the default one at the next start', () =>
-  withConsole({cfg: Buffer.from('pathtmp=standard\r\nbackup=0\r\ndeltmp=0\r\n')}, async (web) => {
+  withConsole(env, {cfg: Buffer.from('pathtmp=standard\r\nbackup=0\r\ndeltmp=0\r\n')}, async (web) => {
     await expectScreen(web, 'splash');
     await openPanel(web);
     const remove = await fileButton(web, 'plovenka.cfg', 'Smazat');
@@ -605,7 +595,7 @@ const kUploads = [
 ];
 
 test('an upload is stored under the name the program opens, or refused with the reason', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-upload-'));
     try {
       await web.waitState('waiting');
@@ -642,7 +632,7 @@ test('an upload is stored under the name the program opens, or refused with the 
   }));
 
 test('the panel lists every stored file as the store changes', () =>
-  withConsole({files: [['x.swi', kOldProject]]}, async (web) => {
+  withConsole(env, {files: [['x.swi', kOldProject]]}, async (web) => {
     await web.waitState('waiting');
     await openPanel(web);
     await expectListed(web, ['plovenka.cfg', 'plovenka.log', 'x.swi']);
@@ -708,7 +698,7 @@ test('the panel shows whether the browser keeps the files, asked at the first sa
   for (const state of ['granted', 'denied']) {
     const context = await env.browser.createBrowserContext();
     await context.setPermission(origin, {permission: {name: 'persistent-storage'}, state});
-    await withConsole({context}, async (web) => {
+    await withConsole(env, {context}, async (web) => {
       // How often the page asks.
       await web.page.evaluateOnNewDocument(() => {
         const persist = navigator.storage.persist.bind(navigator.storage);

@@ -11,7 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const {after, before, test} = require('node:test');
 const {dump, screenText} = require('./lib/console');
-const {freshConsole, site, start, tempFile, testData} = require('./lib/harness');
+const {site, start, tempFile, testData, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -49,16 +49,6 @@ async function expectText(web, text) {
   assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
 }
 
-async function withConsole(options, work) {
-  const web = await freshConsole(env, options);
-  try {
-    await work(web);
-    assert.deepStrictEqual(web.errors, [], 'errors of the page');
-  } finally {
-    await web.context.close();
-  }
-}
-
 async function openProject(web, name, screen) {
   await web.type('2<Enter>');
   await expectText(web, 'BEZ přípony');
@@ -67,7 +57,7 @@ async function openProject(web, name, screen) {
 }
 
 test('whole runs show every colour the program draws as its screens have them', () =>
-  withConsole({files: [['vzor.swi', kWorked], ['tezky.swi', kHeavy], ['rovnost.swi', kEqual]]},
+  withConsole(env, {files: [['vzor.swi', kWorked], ['tezky.swi', kHeavy], ['rovnost.swi', kEqual]]},
     async (web) => {
       await expectScreen(web, 'splash');  // light blue, light cyan, white, grey on blue
       await web.type('x');
@@ -84,7 +74,7 @@ test('whole runs show every colour the program draws as its screens have them', 
 // The program's screens use some of the colours only; the rest reach the
 // page the same way, through what the program calls to show a screen.
 test('every foreground colour on every background is drawn as the PC palette has it', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     await expectScreen(web, 'splash');
     // Waiting for a key, the program shows nothing more.
     assert.ok((await web.waitState('waiting', kWait)).ok, 'the program never waited for a key');
@@ -126,7 +116,7 @@ test('a file shown as text has the letters of code page 852 as the program reads
   } finally {
     tmp.remove();
   }
-  await withConsole({files: [['znaky.swi', bytes]]}, async (web) => {
+  await withConsole(env, {files: [['znaky.swi', bytes]]}, async (web) => {
     await expectScreen(web, 'splash');
     await web.page.click('#files > summary');
     const row = await web.page.waitForSelector('xpath/.//tbody[@id="file-list"]/tr[td[1][normalize-space()="znaky.swi"]]');

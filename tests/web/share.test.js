@@ -12,7 +12,7 @@ const zlib = require('zlib');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText, sleep} = require('./lib/console');
 const {launch} = require('./lib/chromium');
-const {freshConsole, start, testData} = require('./lib/harness');
+const {start, testData, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -73,18 +73,8 @@ async function answer(web, label) {
                      `the focus after ${label}`);
 }
 
-async function withConsole(options, work) {
-  const web = await freshConsole(env, options);
-  try {
-    await work(web);
-    assert.deepStrictEqual(web.errors, [], 'errors of the page');
-  } finally {
-    await web.context.close();
-  }
-}
-
 test('a project travels as a link into a fresh profile and opens there', () =>
-  withConsole({files: [['vzor.swi', kWorked], ['velky.swi', Buffer.alloc(kMax + 1, 0x31)]]}, async (web) => {
+  withConsole(env, {files: [['vzor.swi', kWorked], ['velky.swi', Buffer.alloc(kMax + 1, 0x31)]]}, async (web) => {
     const origin = new URL(env.server.url).origin;
     await web.context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     await web.page.click('#files > summary');
@@ -205,7 +195,7 @@ const kLinks = [
 ];
 
 test('a link is asked about, never replaces a file unasked, and is refused with the reason when it is bad', () =>
-  withConsole({files: [['vzor.swi', kOldProject]]}, async (web) => {
+  withConsole(env, {files: [['vzor.swi', kOldProject]]}, async (web) => {
     assert.ok((await web.waitState('waiting', kWait)).ok);
     let files = {'plovenka.cfg': await web.readFile('plovenka.cfg'), 'vzor.swi': kOldProject};
     for (const l of kLinks) {

@@ -8,7 +8,7 @@ const assert = require('node:assert');
 const path = require('path');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText} = require('./lib/console');
-const {freshConsole, site, start, testData} = require('./lib/harness');
+const {site, start, testData, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -18,16 +18,6 @@ before(async () => {
 after(async () => {
   if (env) await env.stop();
 });
-
-async function withConsole(options, work) {
-  const web = await freshConsole(env, options);
-  try {
-    await work(web);
-    assert.deepStrictEqual(web.errors, [], 'errors of the page');
-  } finally {
-    await web.context.close();
-  }
-}
 
 // A page of a context of its own, its requests not yet made.
 async function blankPage() {
@@ -83,7 +73,7 @@ async function expectScreen(web, name) {
 }
 
 test('a line of help stands under the console, outside it', () =>
-  withConsole({}, async (web) => {
+  withConsole(env, {}, async (web) => {
     const help = await web.page.evaluate(() => {
       const el = document.getElementById('help');
       return {text: el.innerText, inConsole: document.getElementById('console').contains(el),
@@ -101,7 +91,7 @@ test('a line of help stands under the console, outside it', () =>
 // Ctrl+Pause as Windows reports it (Cancel) and as other systems do (Pause).
 for (const key of ['Cancel', 'Pause']) {
   test(`Ctrl+Pause reported as ${key} breaks the line input`, () =>
-    withConsole({}, async (web) => {
+    withConsole(env, {}, async (web) => {
       await expectScreen(web, 'splash');
       await web.type('x');
       await expectScreen(web, 'main_menu');
@@ -129,7 +119,7 @@ for (const key of ['Cancel', 'Pause']) {
 }
 
 test('Zobrazit shows a report as a page in a new tab', () =>
-  withConsole({files: [['zprava.htm', Buffer.from(
+  withConsole(env, {files: [['zprava.htm', Buffer.from(
     '<!doctype html><html lang="cs"><head><meta charset="utf-8"><title>Protokol</title></head>' +
     '<body><h1>Výsledek: PLAVE</h1></body></html>')]]}, async (web) => {
     await web.page.click('#files summary');

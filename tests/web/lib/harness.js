@@ -1,6 +1,7 @@
 'use strict';
 // What every web test needs: the site served, Chromium launched, the readers
 // of the terminal harness loaded.
+const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -57,6 +58,18 @@ async function freshConsole(env, {cfg = kCfg, files = [], context: given} = {}) 
   return web;
 }
 
+// Runs `work(web)` on a fresh console (freshConsole's options), then checks
+// that the page reported no error, and closes its context whatever happened.
+async function withConsole(env, options, work) {
+  const web = await freshConsole(env, options);
+  try {
+    await work(web);
+    assert.deepStrictEqual(web.errors, [], 'errors of the page');
+  } finally {
+    await web.context.close();
+  }
+}
+
 // A temporary file holding `bytes`, for the readers (which read files).
 function tempFile(bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-web-'));
@@ -65,4 +78,4 @@ function tempFile(bytes) {
   return {file, remove: () => fs.rmSync(dir, {recursive: true, force: true})};
 }
 
-module.exports = {freshConsole, start, tempFile, root, site, testData, toolsDir};
+module.exports = {freshConsole, start, tempFile, withConsole, root, site, testData, toolsDir};
