@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 
 namespace plovenka::bench {
 
@@ -40,6 +42,28 @@ bool waitsForInput(long number, unsigned long firstArgument) {
 
 double toMs(const timeval& tv) {
   return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+}
+
+// The kB figures of `fields` in /proc/PID/FILE, added up; 0 where the file
+// cannot be read (the child is gone).
+long procKiB(pid_t pid, const char* file, std::initializer_list<std::string_view> fields) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/%s", static_cast<int>(pid), file);
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return 0;
+  long total = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    const std::string_view text(line);
+    for (const std::string_view field : fields) {
+      long kib = 0;
+      if (text.size() > field.size() && text.substr(0, field.size()) == field &&
+          text[field.size()] == ':' && std::sscanf(line + field.size() + 1, " %ld kB", &kib) == 1)
+        total += kib;
+    }
+  }
+  std::fclose(f);
+  return total;
 }
 
 }  // namespace
@@ -128,49 +152,15 @@ double PtyChild::cpuSoFarMs() const {
 }
 
 long PtyChild::peakResidentKiB() const {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid_));
-  FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return 0;
-  long kib = 0;
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-  }
-  std::fclose(f);
-  return kib;
+  return procKiB(pid_, "status", {"VmHWM"});
 }
 
 long PtyChild::residentNowKiB() const {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", static_cast<int>(pid_));
-  FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return 0;
-  long kib = 0;
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "Rss: %ld kB", &kib) == 1) break;
-  }
-  std::fclose(f);
-  return kib;
+  return procKiB(pid_, "smaps_rollup", {"Rss"});
 }
 
 long PtyChild::privateNowKiB() const {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", static_cast<int>(pid_));
-  FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return 0;
-  long total = 0;
-  long kib = 0;
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "Private_Clean: %ld kB", &kib) == 1 ||
-        std::sscanf(line, "Private_Dirty: %ld kB", &kib) == 1) {
-      total += kib;
-    }
-  }
-  std::fclose(f);
-  return total;
+  return procKiB(pid_, "smaps_rollup", {"Private_Clean", "Private_Dirty"});
 }
 
 bool PtyChild::reap(bool block) {
