@@ -17,11 +17,14 @@ export class LoadError extends Error {
   }
 }
 
-// Fetches `file`, and shows how much of it has come while it comes.
-export async function fetchShown(file, options) {
+// The answer `pending` (a fetch's promise) for `file`, checked: a LoadError
+// where it did not come or the server refused it. Where `counted`, how much
+// of it has come is shown while it comes, read from its own body (what uses
+// its bytes has a clone of it).
+export async function checked(file, pending, counted) {
   let response;
   try {
-    response = await fetch(file, options);
+    response = await pending;
   } catch (e) {
     throw new LoadError(file, 0);
   }
@@ -31,20 +34,23 @@ export async function fetchShown(file, options) {
   const length = Number(response.headers.get('Content-Length'));
   const encoding = response.headers.get('Content-Encoding');
   const total = encoding && encoding !== 'identity' ? 0 : length;
-  if (!response.body || typeof TransformStream === 'undefined') return response;
+  if (counted && response.body) count(response.body.getReader(), total);
+  return response;
+}
+
+async function count(reader, total) {
   let read = 0;
-  const counted = new TransformStream({
-    transform(chunk, controller) {
-      read += chunk.byteLength;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      read += value.byteLength;
       shown(read, total);
-      controller.enqueue(chunk);
-    },
-    flush() {
-      shown(total || read, total || read);
-    },
-  });
-  const body = response.body.pipeThrough(counted);
-  return new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
+    }
+    shown(total || read, total || read);
+  } catch (e) {
+    // A broken answer fails the compile of its clone too: met there.
+  }
 }
 
 function shown(read, total) {

@@ -21,7 +21,7 @@ import createPlovenka, {
 } from './plovenka.js';
 import { fitConsole, follow } from './fit.js';
 import { storage } from './storage.js';
-import { fetchShown, loadFailed, showLoading } from './loading.js';
+import { checked, loadFailed, showLoading } from './loading.js';
 import { createReader } from './reader.js';
 import { keysBackAfterPanel, showPanel } from './focus.js';
 
@@ -588,23 +588,37 @@ function finished(run, status) {
   filesChanged();
 }
 
-// The program's code, compiled while it streams in and while the runtime
-// of plovenka.js sets itself up (which would otherwise fetch it only at
-// its end); every start instantiates the same compiled module.
+// The program's code, compiled while it streams in: the first start takes
+// the compile index.html began before anything else of the page came, a new
+// one after a failure has it fetched anew; every start instantiates the same
+// compiled module.
+const WASM = 'plovenka.wasm';
 let compiled = null;
 function compiledProgram() {
   if (!compiled) {
-    const fetched = () => fetchShown('plovenka.wasm', { credentials: 'same-origin' });
-    compiled = (
-      WebAssembly.compileStreaming
-        ? WebAssembly.compileStreaming(fetched()).catch(() => fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
-        : fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))
-    ).catch((e) => {
+    const code = self.plovenkaCode;
+    const streaming = code ? code.first || code.fetch() : null;
+    if (code) code.first = null;
+    compiled = (streaming ? streamedProgram(streaming) : wholeProgram()).catch((e) => {
       compiled = null;
       throw e;
     });
   }
   return compiled;
+}
+
+// Compiled as it came, or, where that failed (a server that sends the wasm
+// under another type), compiled whole.
+function streamedProgram({ response, module }) {
+  return checked(WASM, response, true)
+    .then(() => module.catch(() => null))
+    .then((streamed) => streamed || wholeProgram());
+}
+
+function wholeProgram() {
+  return checked(WASM, fetch(WASM, { credentials: 'same-origin' }), false)
+    .then((r) => r.arrayBuffer())
+    .then((bytes) => WebAssembly.compile(bytes));
 }
 
 let startedBefore = false;
