@@ -189,12 +189,19 @@ const page = {
       // terminal: the program itself could only end at once.
       if (!stored.names.includes(CONFIGURATION)) {
         readAtStart = null;
-        const seed = [[CONFIGURATION, FS.readFile('/seed/plovenka.cfg'), Date.now()]];
-        // Not waited for here: the program's first open waits for it.
-        seeding = storage._seed(seed).catch((e) => {
-          console.error('Plovenka: the default plovenka.cfg could not be stored', e);
-          notice('Výchozí soubory se nepodařilo uložit.');
-        });
+        const bytes = FS.readFile('/seed/plovenka.cfg');
+        // Not waited for here: the program's first open waits for it, and
+        // once it is stored takes these bytes as the store's (as a read
+        // right after the seeding would give them).
+        seeding = storage._seed([[CONFIGURATION, bytes, Date.now()]]).then(
+          () => {
+            readAtStart = { first: CONFIGURATION, takeFirst: () => bytes };
+          },
+          (e) => {
+            console.error('Plovenka: the default plovenka.cfg could not be stored', e);
+            notice('Výchozí soubory se nepodařilo uložit.');
+          },
+        );
       }
       for (const name of stored.names) makeFolders(FS, pathOf(name));
     } catch (e) {
