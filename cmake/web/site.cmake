@@ -71,6 +71,14 @@ target_link_options(plovenka PRIVATE --closure=1 "SHELL:--closure-args=--externs
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${minify_stamp} ${minify_source}/page-externs.js
                                             ${minify_source}/page-runtime.js)
 
+# V8's compile hint heads plovenka.js and every module of the page: their
+# functions are compiled off the page's thread as they stream in, not one by
+# one on it when the start first calls them (some 5 ms of a first visit).
+set(compile_hints ${minify_source}/compile-hints.js)
+target_link_options(plovenka PRIVATE "SHELL:--extern-pre-js ${compile_hints}")
+set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${compile_hints})
+file(STRINGS ${compile_hints} compile_hint LIMIT_COUNT 1)
+
 # Every character a cell can show: the glyphs of the 256 bytes, written out by
 # the font tool below from the table the terminal backends use.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
@@ -144,8 +152,8 @@ foreach(module IN LISTS page_modules)
   add_custom_command(
     OUTPUT ${minified}
     COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${minify_dir}/node_modules/terser/bin/terser ${module} --module
-            --compress --mangle --output ${minified}
-    DEPENDS ${module} ${minify_stamp}
+            --compress --mangle --format "preamble=\"${compile_hint}\"" --output ${minified}
+    DEPENDS ${module} ${minify_stamp} ${compile_hints}
     COMMENT "Minifying ${module_name}"
     VERBATIM)
   list(APPEND page_files ${minified})
