@@ -11,7 +11,7 @@
 const VERSION = 'unbuilt';
 const CACHE = `plovenka-${VERSION}`;
 const FILES = ['./', 'index.html', 'page.css', 'storage.js', 'page.js', 'share.js', 'fit.js', 'reader.js', 'focus.js',
-  'loading.js', 'offline.js', 'plovenka.js', 'plovenka.wasm', 'console.woff2', 'manifest.webmanifest', 'icon-192.png',
+  'loading.js', 'offline.js', 'panel.js', 'plovenka.js', 'plovenka.wasm', 'console.woff2', 'manifest.webmanifest', 'icon-192.png',
   'icon-512.png'];
 const HASHED = /\.[0-9a-f]{12}\.[A-Za-z0-9]+$/;
 // The version before this one is kept too: a page it started may still

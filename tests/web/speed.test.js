@@ -90,8 +90,8 @@ test('the files a page loads carry their content\'s hash and come compressed, an
       if (kHashed.test(name)) assert.match(headers['cache-control'], /immutable/, name);
       else assert.strictEqual(headers['cache-control'], 'no-cache', name);
     }
-    // Everything but the page's address by its hashed name (offline.js at
-    // the first wait for a key); the font is compressed already.
+    // Everything but the page's address by its hashed name (offline.js and
+    // panel.js at the first wait for a key); the font is compressed already.
     assert.deepStrictEqual(seen.sort(), [
       'console.#.woff2 identity',
       'fit.#.js br',
@@ -101,6 +101,7 @@ test('the files a page loads carry their content\'s hash and come compressed, an
       'offline.#.js br',
       'page.#.css br',
       'page.#.js br',
+      'panel.#.js br',
       'plovenka.#.js br',
       'plovenka.#.wasm br',
       'reader.#.js br',
