@@ -28,6 +28,13 @@ target_link_options(plovenka PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,stringToUTF8,ccall
   # Emscripten's small allocator: 2 KB less to fetch than dlmalloc.
   -sMALLOC=emmalloc
+  # A smaller runtime: the browser's TextDecoder only, no setjmp (C++ only),
+  # no eval, and only the options the page hands createPlovenka (page.js:
+  # one it hands over that is not named here is ignored).
+  -sTEXTDECODER=2
+  -sSUPPORT_LONGJMP=0
+  -sDYNAMIC_EXECUTION=0
+  -sINCOMING_MODULE_JS_API=page,noInitialRun,instantiateWasm,onAbort,preRun,print,printErr
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/plovenka.cfg@/seed/plovenka.cfg")
 set_property(TARGET plovenka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/plovenka.cfg)
 # Asyncify instruments every function that may be on the stack at a wait,
