@@ -10,15 +10,15 @@ is written to SITE under its own name and, except for the page's address
 (index.html), the service worker (sw.js) and the web app manifest, once more
 under a name that carries its content's hash (`page.0123456789ab.js`), which
 a browser may keep for ever. The page loads the hashed names: index.html
-names them, and an import map sends the modules' imports of each other
-("./storage.js") to them. sw.js gets the list of the hashed names and a
+names them, and so do the modules' imports of each other ("./storage.js"),
+each module named once the modules it names are (they import one another
+in no circle). sw.js gets the list of the hashed names and a
 version made of every file's content, so that a new build is a new service
 worker. Beside every file that compresses, its brotli (.br) and gzip (.gz)
 forms, for a server to send to browsers that accept them.
 """
 import gzip
 import hashlib
-import json
 import os
 import re
 import sys
@@ -41,13 +41,38 @@ def hashed_name(name, data):
     return f'{stem}.{digest}.{suffix}' if dot else f'{name}.{digest}'
 
 
+def reference(name):
+    """A reference to the file `name` by its bare name ("plovenka.wasm",
+    "./plovenka.wasm"), not a part of a longer name."""
+    return re.compile(r'(?<![\w.\-/])(\./)?' + re.escape(name) + r'(?![\w\-]|\.\w)')
+
+
 def rename_references(text, names):
-    """`text` with every reference to a file of `names` (old -> new) by its
-    bare name ("plovenka.wasm", "./plovenka.wasm") made to the new name."""
+    """`text` with every reference to a file of `names` (old -> new) made to
+    the new name."""
     for old, new in names.items():
-        text = re.sub(r'(?<![\w.\-/])(\./)?' + re.escape(old) + r'(?![\w\-]|\.\w)', lambda m: (m.group(1) or '') + new,
-                      text)
+        text = reference(old).sub(lambda m: (m.group(1) or '') + new, text)
     return text
+
+
+IMPORT = re.compile(r"""(?:\bfrom\s*|\bimport\s*\(?\s*)(['"])\./([^'"]+)\1""")
+URL = re.compile(r"""\burl\(\s*(['"]?)(?:\./)?([^'")]+)\1\s*\)""")
+
+
+def needs(name, data, names):
+    """The files of `names` that the file `name` (its bytes `data`) needs by
+    name: a module's imports, a style sheet's url()s, whatever else a text
+    file names."""
+    if not name.endswith(TEXT_SUFFIXES):
+        return set()
+    text = data.decode('utf-8')
+    if name.endswith('.js'):
+        found = {m.group(2) for m in IMPORT.finditer(text)}
+    elif name.endswith('.css'):
+        found = {m.group(2) for m in URL.finditer(text)}
+    else:
+        found = {n for n in names if reference(n).search(text)}
+    return (found & set(names)) - {name}
 
 
 def write_if_changed(path, data):
@@ -59,11 +84,6 @@ def write_if_changed(path, data):
         pass
     with open(path, 'wb') as f:
         f.write(data)
-
-
-def import_map(modules):
-    entries = {f'./{old}': f'./{new}' for old, new in sorted(modules.items())}
-    return '<script type="importmap">' + json.dumps({'imports': entries}, separators=(',', ':')) + '</script>\n'
 
 
 def main():
@@ -81,43 +101,33 @@ def main():
         with open(path, 'rb') as f:
             files[name] = f.read()
 
-    # The hashed names, leaves first: files that name no other (binary files),
-    # then the text files other than scripts (style sheets, pictures), then the
-    # scripts, which name those; the scripts' names of each other go through
-    # the import map, so that no order among them is needed.
-    def kind(name):
-        if not name.endswith(TEXT_SUFFIXES):
-            return 0
-        return 2 if name.endswith('.js') else 1
-
+    # The hashed names, leaves first: a file is named once every file it needs
+    # is (binary files need none; a style sheet the fonts and pictures of its
+    # url()s; a module those it imports), with the hashed names of all files
+    # named so far in it.
+    hashed = sorted(n for n in files if not (n in UNHASHED or n.endswith(UNHASHED_SUFFIXES)))
+    names = {n: needs(n, files[n], hashed) for n in hashed}
     renamed = {}  # plain name -> hashed name
     served = {}  # hashed name -> bytes
-    for stage in range(3):
-        for name in sorted(n for n in files if kind(n) == stage):
-            if name in UNHASHED or name.endswith(UNHASHED_SUFFIXES):
-                continue
+    while len(renamed) < len(hashed):
+        ready = [n for n in hashed if n not in renamed and names[n] <= renamed.keys()]
+        if not ready:
+            left = sorted(n for n in hashed if n not in renamed)
+            sys.exit(f'web_site.py: these files name each other in a circle: {", ".join(left)}')
+        for name in ready:
             data = files[name]
-            if stage:
-                data = rename_references(data.decode('utf-8'), {k: v for k, v in renamed.items()
-                                                                if not k.endswith('.js')}).encode('utf-8')
+            if name.endswith(TEXT_SUFFIXES):
+                data = rename_references(data.decode('utf-8'), renamed).encode('utf-8')
             renamed[name] = hashed_name(name, data)
             served[renamed[name]] = data
 
     # The files named as they are, with the hashed names in them.
-    modules = {k: v for k, v in renamed.items() if k.endswith('.js')}
     for name in sorted(files):
         if name in renamed or name == 'sw.js':
             continue
         data = files[name]
         if name.endswith(TEXT_SUFFIXES):
-            text = rename_references(data.decode('utf-8'), renamed)
-            if name.endswith('.html') and modules:
-                # Before the first module script or preload: a document's
-                # import map must come before any module is fetched.
-                at = min(i for i in (text.find('<script'), text.find('<link rel="modulepreload"'), text.find('</head>'))
-                         if i >= 0)
-                text = text[:at] + import_map(modules) + text[at:]
-            data = text.encode('utf-8')
+            data = rename_references(data.decode('utf-8'), renamed).encode('utf-8')
         served[name] = data
     version = hashlib.sha256(b''.join(hashlib.sha256(name.encode() + b'\0' + served[name]).digest()
                                       for name in sorted(served))).hexdigest()[:HASH_LENGTH]

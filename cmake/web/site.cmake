@@ -167,7 +167,7 @@ foreach(module IN LISTS page_modules)
 endforeach()
 
 # The served site (tools/web_site.py): every file once more under a name
-# with its content's hash, which index.html, an import map and sw.js name;
+# with its content's hash, which index.html, the modules and sw.js name;
 # beside each, its brotli and gzip forms. Debian's python3 has the brotli
 # module (python3-brotli).
 find_program(PLOVENKA_PYTHON3 python3 HINTS /usr/bin REQUIRED)

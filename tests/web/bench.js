@@ -8,7 +8,7 @@
 //   tests/web/run.sh bench log [ROUNDS] [--write]   (the run log's figures)
 const fs = require('fs');
 const path = require('path');
-const {WebConsole, dump, sleep} = require('./lib/console');
+const {WebConsole, dump, servedModule, sleep} = require('./lib/console');
 const {root, start, testData, toolsDir} = require('./lib/harness');
 
 const rounds = Number(process.argv.find((a) => /^\d+$/.test(a)) || 15);
@@ -188,16 +188,16 @@ async function logVisit(env, size, rounds) {
   const web = new WebConsole(page, await page.createCDPSession());
   await page.goto(env.server.url, {waitUntil: 'load'});
   await page.waitForFunction(() => window.__waitingAt, {timeout: 15000});
-  await page.evaluate(async (size) => {
+  await page.evaluate(async (url, size) => {
     const block = new TextEncoder().encode(
       'Nastaven\xed hmotnosti = 70 \r\nProcedura - Tapeta\r\nZa\xe8\xe1tek - tapeta\r\nKonec - tapeta\r\n' +
       'Objem hlavy = d\xe9lka * \x9a\xed\xf8ka * v\xfd\x9aka = .2 * .15 * .25 = .0075 \r\n');
     const bytes = new Uint8Array(size);
     for (let at = 0; at < size; at += block.length) bytes.set(block.subarray(0, Math.min(block.length, size - at)), at);
-    const {storage} = await import('./storage.js');
+    const {storage} = await import(url);
     if (size) await storage.write('plovenka.log', bytes);
     else await storage.remove('plovenka.log');
-  }, size);
+  }, await servedModule(page, 'storage.js'), size);
   const starts = [];
   for (let i = 0; i < rounds; ++i) {
     await page.reload({waitUntil: 'load'});
@@ -215,7 +215,7 @@ async function logVisit(env, size, rounds) {
     }
   }
   const keys = await page.evaluate(() => window.__keys);
-  const stored = (await page.evaluate(async () => (await import('./storage.js')).storage.list()))
+  const stored = (await page.evaluate(async (url) => (await import(url)).storage.list(), await servedModule(page, 'storage.js')))
     .find((f) => f.name === 'plovenka.log');
   await context.close();
   const paint = keys.map((e) => e.painted - e.down);

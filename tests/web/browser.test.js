@@ -10,7 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {after, before, test} = require('node:test');
-const {WebConsole, dump, screenText, sleep} = require('./lib/console');
+const {WebConsole, dump, screenText, servedModule, sleep} = require('./lib/console');
 const {launch} = require('./lib/chromium');
 const {freshConsole, start, tempFile, testData, withConsole} = require('./lib/harness');
 
@@ -638,8 +638,9 @@ test('the panel lists every stored file as the store changes', () =>
     await expectListed(web, ['plovenka.cfg', 'plovenka.log', 'x.swi']);
     // Written straight into the store, as another page of the site may:
     // listed once the panel is opened again.
-    await web.page.evaluate(async () => {
-      const {CHUNKS, DATABASE, FILES, VERSION} = await import('./storage.js');
+    const storageUrl = await servedModule(web.page, 'storage.js');
+    await web.page.evaluate(async (url) => {
+      const {CHUNKS, DATABASE, FILES, VERSION} = await import(url);
       return new Promise((resolve, reject) => {
         const request = indexedDB.open(DATABASE, VERSION);
         request.onsuccess = () => {
@@ -655,15 +656,15 @@ test('the panel lists every stored file as the store changes', () =>
         };
         request.onerror = () => reject(request.error);
       });
-    });
+    }, storageUrl);
     await web.page.click('#files > summary');
     await openPanel(web);
     const straight = ['plovenka.cfg', 'plovenka.log', 'x.swi', '.primo.swi', 'slozka/y.swi'];
     await expectListed(web, straight);
     // A change made while a listing runs (held here after it has read the
     // store) is listed once that listing is done.
-    await web.page.evaluate(async () => {
-      const {storage} = await import('./storage.js');
+    await web.page.evaluate(async (url) => {
+      const {storage} = await import(url);
       const list = storage.list.bind(storage);
       storage.list = async () => {
         const files = await list();
@@ -676,8 +677,8 @@ test('the panel lists every stored file as the store changes', () =>
       window.hold = new Promise((resolve) => {
         window.release = resolve;
       });
-    });
-    const write = (name) => web.page.evaluate(async (n) => (await import('./storage.js')).storage.write(n, new Uint8Array([49])), name);
+    }, storageUrl);
+    const write = (name) => web.page.evaluate(async (url, n) => (await import(url)).storage.write(n, new Uint8Array([49])), storageUrl, name);
     await write('d1.swi');
     await web.page.waitForFunction(() => window.held, {timeout: kWait});
     await write('d2.swi');
@@ -686,7 +687,7 @@ test('the panel lists every stored file as the store changes', () =>
       window.release();
     });
     await expectListed(web, [...straight, 'd1.swi', 'd2.swi']);
-    await web.page.evaluate(async () => (await import('./storage.js')).storage.remove('x.swi'));
+    await web.page.evaluate(async (url) => (await import(url)).storage.remove('x.swi'), storageUrl);
     await expectListed(web, [...straight, 'd1.swi', 'd2.swi'].filter((n) => n !== 'x.swi'));
   }));
 

@@ -10,7 +10,7 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {after, before, test} = require('node:test');
-const {dump, screenText} = require('./lib/console');
+const {dump, screenText, servedModule} = require('./lib/console');
 const {site, start, tempFile, testData, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
@@ -88,15 +88,15 @@ test('every foreground colour on every background is drawn as the PC palette has
       }
       wanted.push(row);
     }
-    await web.page.evaluate(async (cells) => {
-      const {page} = await import('./page.js');
+    await web.page.evaluate(async (url, cells) => {
+      const {page} = await import(url);
       const handed = new Uint16Array(25 * 80 * 2);
       cells.flat().forEach(([ch, fg, bg], i) => {
         handed[i * 2] = ch.charCodeAt(0);
         handed[i * 2 + 1] = fg | (bg << 4);
       });
       page.show(handed, 0, 0, 0);
-    }, wanted);
+    }, await servedModule(web.page, 'page.js'), wanted);
     const shown = await web.screen();
     const drawn = {...shown, cells: wanted};
     assert.strictEqual(dump(shown), dump(drawn), 'the page does not show the cells it was handed');

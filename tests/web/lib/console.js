@@ -150,12 +150,12 @@ class WebConsole {
     return r.ok;
   }
 
-  storage(method, ...args) {
-    return this.page.evaluate(async (m, a) => {
-      const {storage} = await import('./storage.js');
+  async storage(method, ...args) {
+    return this.page.evaluate(async (url, m, a) => {
+      const {storage} = await import(url);
       const value = await storage[m](...a.map((x) => (x && x.bytes ? new Uint8Array(x.bytes) : x)));
       return value instanceof Uint8Array ? {bytes: [...value]} : value;
-    }, method, args.map((a) => (Buffer.isBuffer(a) ? {bytes: [...a]} : a)));
+    }, await servedModule(this.page, 'storage.js'), method, args.map((a) => (Buffer.isBuffer(a) ? {bytes: [...a]} : a)));
   }
 
   async readFile(name) {
@@ -181,4 +181,17 @@ class WebConsole {
   }
 }
 
-module.exports = {WebConsole, dump, screenText, sleep};
+// The address the page loaded its module `name` ("storage.js") from: the
+// site serves the modules under names with their content's hash, and a
+// module imported by its plain name would be another copy of it, not the
+// one the page runs.
+function servedModule(page, name) {
+  return page.evaluate((n) => {
+    const plain = (url) => new URL(url).pathname.replace(/^.*\//, '').replace(/\.[0-9a-f]{12}(\.js)$/, '$1');
+    const loaded = performance.getEntriesByType('resource').find((e) => plain(e.name) === n);
+    if (!loaded) throw new Error(`the page has not loaded ${n}`);
+    return loaded.name;
+  }, name);
+}
+
+module.exports = {WebConsole, dump, screenText, servedModule, sleep};
