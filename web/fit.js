@@ -14,6 +14,10 @@ const COLS = 80;
 const ROWS = 25;
 // The smallest row read comfortably, in CSS pixels.
 const MIN_ROW = 12;
+// The help under the console is kept in the window while rows stay at
+// least this high (not on a phone held sideways, which shows the whole
+// console first).
+const ROW_BESIDE_HELP = 16;
 
 // The row's height in CSS pixels for a window of `width` x `height` CSS
 // pixels at `ratio` device pixels to one, `reserved` of its height being the
@@ -53,22 +57,26 @@ export function follow(cursor, row, col) {
 // it is now, and again whenever its size or its pixel ratio changes.
 export function fitConsole(root = document.documentElement) {
   const keys = document.getElementById('touch-keys');
+  const help = document.getElementById('help');
   const coarse = window.matchMedia('(any-pointer: coarse)');
   let ratioQuery = null;
   const fit = () => {
     const ratio = window.devicePixelRatio || 1;
     // What page.css keeps for the rest of the page: the padding, the
     // panel's title below, and the touch keys where they show (below the
-    // console, or beside it on a phone held sideways).
+    // console, or beside it on a phone held sideways); the help below.
     const rem = 16;
     let width = window.innerWidth;
     let reserved = 3 * rem;
-    // (Only a touch screen has them: a desktop's start reads no layout.)
+    // (Only a touch screen has them.)
     if ((coarse.matches || document.body.classList.contains('touch')) && keys.offsetParent !== null) {
       if (getComputedStyle(keys).gridColumnStart === '2') width -= keys.offsetWidth + rem / 2;
       else reserved += keys.offsetHeight + rem / 2;
     }
-    const row = rowHeight(width, window.innerHeight, ratio, reserved);
+    // The help's lines below the console, and the gap above them: in the
+    // window too, where the rows stay readable.
+    const withHelp = rowHeight(width, window.innerHeight, ratio, reserved + help.offsetHeight + rem / 2);
+    const row = withHelp >= ROW_BESIDE_HELP ? withHelp : rowHeight(width, window.innerHeight, ratio, reserved);
     root.style.setProperty('--row-h', row + 'px');
     root.style.setProperty('--console-font', row / CELL_H + 'px');
     // The page's padding is half a rem on each side.

@@ -65,6 +65,7 @@ const boxes = (web) => web.page.evaluate(() => {
     cursor: box(document.getElementById('cursor')),
     stage: {...box(stage), scrollLeft: stage.scrollLeft, scrollWidth: stage.scrollWidth, clientWidth: stage.clientWidth},
     keys: box(document.getElementById('touch-keys')),
+    title: box(document.querySelector('#files > summary')),
     viewport: {width: window.visualViewport.width, height: window.visualViewport.height},
     pageWidth: document.documentElement.scrollWidth,
   };
@@ -116,7 +117,7 @@ test('the console is solid at device pixel ratios from 1 to 3', () =>
         await web.page.evaluate(() => document.fonts.ready);
       }
       await painted(web);
-      const {rows} = await boxes(web);
+      const {rows, title} = await boxes(web);
       const shot = await web.cdp.send('Page.captureScreenshot', {format: 'png'});
       const png = readPng(Buffer.from(shot.data, 'base64'));
       assert.strictEqual(png.width, Math.round(width * ratio), 'a screenshot in device pixels');
@@ -124,11 +125,17 @@ test('the console is solid at device pixel ratios from 1 to 3', () =>
         const seen = unlike(png, ratio, area, colour, inset);
         if (seen) faults.push(`at ${ratio} in ${width}x${height}: ${what}: ${seen}`);
       };
-      // The whole console in the window, as large as it allows.
+      // The whole console in the window, as large as it allows with the
+      // help and the panel's title below it (or, where rows would be too low
+      // with them, the console alone and 3 rem for the padding and the
+      // title): rows one step higher would not fit (a row is a whole number
+      // of device pixels and of 1/64 CSS px).
       const right = rows[0].right;
-      const bottom = rows[24].bottom;
-      if (right > width || bottom > height || (width - right > 40 && height - bottom > 80)) {
-        faults.push(`at ${ratio} in ${width}x${height}: the console does not fit the window (${right}x${bottom})`);
+      const step = Array.from({length: 16}, (_, d) => (d + 1) / ratio).find((h) => Number.isInteger(h * 64));
+      const used = title.bottom <= height ? title.bottom : rows[24].bottom + 48;
+      if (right > width || used > height + 0.5 || (width - right > 40 && height - used > 25 * step + 8)) {
+        faults.push(`at ${ratio} in ${width}x${height}: the console does not fit the window (${right}x${rows[24].bottom}, ` +
+                    `the panel's title to ${title.bottom})`);
       }
       // Every row a whole number of device pixels high, at a whole pixel.
       rows.forEach((row, r) => {
@@ -136,8 +143,11 @@ test('the console is solid at device pixel ratios from 1 to 3', () =>
                     Math.abs(row.bottom * ratio - Math.round(row.bottom * ratio));
         if (off > 0.02) faults.push(`at ${ratio} in ${width}x${height}: row ${r + 1} is not on the pixel grid (${row.top}-${row.bottom})`);
       });
+      // (The console's left and right edges may blend with the page, as any
+      // box's at a fraction of a device pixel do: a device pixel in.)
       for (const [a, b] of runs) {
-        fault(`rows ${a + 1}-${b + 1}`, {...rows[a], bottom: rows[b].bottom}, kBlue, 0);
+        const area = {...rows[a], bottom: rows[b].bottom, left: rows[a].left + 1 / ratio, right: rows[a].right - 1 / ratio};
+        fault(`rows ${a + 1}-${b + 1}`, area, kBlue, 0);
       }
       // The box: █ at columns 31 and 49 of rows 6-8, ▀ along row 6 and ▄
       // along row 8 between them, blue inside.
