@@ -84,7 +84,8 @@ export function fitConsole(root = document.documentElement) {
     if (pan) root.dataset.pan = '';
     else delete root.dataset.pan;
     panned = pan;
-    // A turned phone, or its keyboard shown: the cursor's cell in view again.
+    // A turned phone, or a keyboard that resizes the window: the cursor's
+    // cell in view again.
     if (pan && cursorShown && !cursorShown.hidden) cursorShown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     // A new ratio (browser zoom, another screen) is watched for anew.
     if (ratioQuery) ratioQuery.removeEventListener('change', fit);
@@ -94,5 +95,20 @@ export function fitConsole(root = document.documentElement) {
   fit();
   window.addEventListener('resize', fit);
   coarse.addEventListener('change', fit);
+  if (window.visualViewport) followKeyboard(window.visualViewport);
   return fit;
+}
+
+// A phone's system keyboard, shown, covers the lower part of the window
+// without resizing it (only the visual viewport is lower): the cursor's cell
+// is brought above it. A pinch (the viewport's scale changed) is the user's
+// own look elsewhere, and is left alone.
+function followKeyboard(viewport) {
+  let last = { height: viewport.height, scale: viewport.scale };
+  viewport.addEventListener('resize', () => {
+    const now = { height: viewport.height, scale: viewport.scale };
+    const covered = now.scale === last.scale && now.height < last.height;
+    last = now;
+    if (covered && cursorShown && !cursorShown.hidden) cursorShown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  });
 }

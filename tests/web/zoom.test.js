@@ -230,6 +230,36 @@ test('on a phone held upright the rows are readable and the cursor\'s cell stays
     await seen('the density\'s own value');
   }));
 
+test('a phone\'s own keyboard, shown, brings the cursor\'s cell above it; a pinch moves nothing', () =>
+  withConsole(async (web) => {
+    await phone(web, 360, 740);
+    // The keyboard and a pinch as the page meets them: the visual viewport
+    // lower (and, for a pinch, at another scale), the window as it was.
+    const followed = await web.page.evaluate(() => {
+      const cursor = document.getElementById('cursor');
+      const calls = [];
+      cursor.scrollIntoView = (options) => calls.push(options);
+      const viewport = window.visualViewport;
+      const {height, scale} = viewport;
+      const resized = (h, s) => {
+        Object.defineProperty(viewport, 'height', {value: h, configurable: true});
+        Object.defineProperty(viewport, 'scale', {value: s, configurable: true});
+        viewport.dispatchEvent(new Event('resize'));
+        return calls.length;
+      };
+      return {
+        pinched: resized(height / 2, scale * 2),
+        unpinched: resized(height, scale),
+        keyboard: resized(height - 300, scale),
+        keyboardGone: resized(height, scale),
+        options: calls[0],
+      };
+    });
+    assert.deepStrictEqual(followed, {
+      pinched: 0, unpinched: 0, keyboard: 1, keyboardGone: 1, options: {block: 'nearest', inline: 'nearest'},
+    });
+  }));
+
 test('on a phone held sideways the whole console shows with the touch keys', () =>
   withConsole(async (web) => {
     await phone(web, 740, 360);
