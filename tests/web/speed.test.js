@@ -16,10 +16,9 @@ const zlib = require('zlib');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump} = require('./lib/console');
 const {root, site, start, testData} = require('./lib/harness');
-const {pickEncoding} = require('./lib/server');
+const {kHashed, pickEncoding} = require('./lib/server');
 
 const kWait = 15000;
-const kHashed = /\.([0-9a-f]{12})\.[A-Za-z0-9]+$/;
 const kUpdateText = 'Je připravena nová verze Plovenky: projeví se při příštím spuštění stránky.';
 const python = process.env.PLOVENKA_PYTHON || 'python3';
 

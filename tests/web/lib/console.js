@@ -4,6 +4,7 @@
 // colours), the cursor, the state of the program; keys typed as key events
 // on the focused console; the files of the persisted store.
 const {typeKeys} = require('./keys');
+const {kHashed} = require('./server');
 
 // Run in the page: the 25 rows as cells, the cursor, the state.
 function readScreenInPage() {
@@ -186,12 +187,12 @@ class WebConsole {
 // module imported by its plain name would be another copy of it, not the
 // one the page runs.
 function servedModule(page, name) {
-  return page.evaluate((n) => {
-    const plain = (url) => new URL(url).pathname.replace(/^.*\//, '').replace(/\.[0-9a-f]{12}(\.js)$/, '$1');
+  return page.evaluate((n, hashed) => {
+    const plain = (url) => new URL(url).pathname.replace(/^.*\//, '').replace(new RegExp(hashed), '$2');
     const loaded = performance.getEntriesByType('resource').find((e) => plain(e.name) === n);
     if (!loaded) throw new Error(`the page has not loaded ${n}`);
     return loaded.name;
-  }, name);
+  }, name, kHashed.source);
 }
 
 module.exports = {WebConsole, dump, screenText, servedModule, sleep};

@@ -23,7 +23,10 @@ const kTypes = {
 };
 
 const kSuffixes = {br: '.br', gzip: '.gz'};
-const kHashed = /\.[0-9a-f]{12}\.[A-Za-z0-9]+$/;
+// A name the site's build gave a file by its content ("page.0123456789ab.js",
+// the hash captured), and the plain name it was made from ("page.js").
+const kHashed = /\.([0-9a-f]{12})(\.[A-Za-z0-9]+)$/;
+const plainName = (name) => name.replace(kHashed, '$2');
 
 // The form of `file` to send for an Accept-Encoding: brotli, else gzip,
 // where the browser takes it (q above 0) and the site has it.
@@ -59,7 +62,7 @@ async function serve(root, extra = {}) {
       if (!file.startsWith(root)) file = '';
     }
     // A rule names a file as the page's modules do, without its hash.
-    const rule = rules.get(name.replace(/\.[0-9a-f]{12}(\.[A-Za-z0-9]+)$/, '$1'));
+    const rule = rules.get(plainName(name));
     if (rule && rule.status) {
       res.writeHead(rule.status, {'Content-Type': 'text/plain', 'Cache-Control': 'no-cache'});
       res.end('refused');
@@ -104,4 +107,4 @@ async function serve(root, extra = {}) {
   return {url, sent, rules, close: () => new Promise((resolve) => server.close(resolve))};
 }
 
-module.exports = {serve, pickEncoding};
+module.exports = {serve, pickEncoding, kHashed, plainName};
