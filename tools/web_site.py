@@ -56,23 +56,21 @@ def rename_references(text, names):
 
 
 IMPORT = re.compile(r"""(?:\bfrom\s*|\bimport\s*\(?\s*)(['"])\./([^'"]+)\1""")
-URL = re.compile(r"""\burl\(\s*(['"]?)(?:\./)?([^'")]+)\1\s*\)""")
 
 
 def needs(name, data, names):
     """The files of `names` that the file `name` (its bytes `data`) needs by
-    name: a module's imports, a style sheet's url()s, whatever else a text
-    file names."""
+    name: every file but a script that its text names (a font, a picture,
+    the wasm), and the scripts a module imports. (A script named otherwise,
+    in a comment or a message, is not needed: the page's files name each
+    other so in both directions.)"""
     if not name.endswith(TEXT_SUFFIXES):
         return set()
     text = data.decode('utf-8')
+    found = {n for n in names if not n.endswith('.js') and reference(n).search(text)}
     if name.endswith('.js'):
-        found = {m.group(2) for m in IMPORT.finditer(text)}
-    elif name.endswith('.css'):
-        found = {m.group(2) for m in URL.finditer(text)}
-    else:
-        found = {n for n in names if reference(n).search(text)}
-    return (found & set(names)) - {name}
+        found |= {m.group(2) for m in IMPORT.finditer(text)} & set(names)
+    return found - {name}
 
 
 def write_if_changed(path, data):
@@ -102,9 +100,9 @@ def main():
             files[name] = f.read()
 
     # The hashed names, leaves first: a file is named once every file it needs
-    # is (binary files need none; a style sheet the fonts and pictures of its
-    # url()s; a module those it imports), with the hashed names of all files
-    # named so far in it.
+    # is (binary files need none; a style sheet its fonts and pictures; a
+    # module the wasm and the modules it imports), with the hashed names of
+    # all files named so far in it.
     hashed = sorted(n for n in files if not (n in UNHASHED or n.endswith(UNHASHED_SUFFIXES)))
     names = {n: needs(n, files[n], hashed) for n in hashed}
     renamed = {}  # plain name -> hashed name

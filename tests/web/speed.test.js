@@ -16,7 +16,7 @@ const zlib = require('zlib');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump} = require('./lib/console');
 const {root, site, start, testData} = require('./lib/harness');
-const {kHashed, pickEncoding} = require('./lib/server');
+const {kHashed, pickEncoding, plainName} = require('./lib/server');
 
 const kWait = 15000;
 const kUpdateText = 'Je připravena nová verze Plovenky: projeví se při příštím spuštění stránky.';
@@ -59,6 +59,30 @@ const requestsDuring = async (work) => {
   await work();
   return env.server.sent.slice(mark).map((s) => s.name);
 };
+
+// Every hashed text file of the site, and the page itself, name the files
+// they load by their hashed names: the wasm, the font, the pictures, and the
+// modules they import (a plain name, also served, would bypass the cache
+// that keeps the hashed files for ever).
+test('the site\'s files name one another by their hashed names', () => {
+  const names = fs.readdirSync(copy).filter((n) => !/\.(br|gz)$/.test(n));
+  const hashedPlain = names.filter((n) => kHashed.test(n)).map(plainName);
+  const faults = [];
+  for (const name of names.filter((n) => (kHashed.test(n) || n === 'index.html') && /\.(js|css|html)$/.test(n))) {
+    const text = fs.readFileSync(path.join(copy, name), 'utf8');
+    for (const plain of hashedPlain.filter((n) => !n.endsWith('.js'))) {
+      const bare = new RegExp(`(?<![\\w.\\-/])(\\./)?${plain.replace(/[.]/g, '\\.')}(?![\\w\\-]|\\.\\w)`);
+      if (bare.test(text)) faults.push(`${plainName(name)} names ${plain}`);
+    }
+    for (const [, spec] of text.matchAll(/(?:\bfrom\s*|\bimport\s*\(?\s*)['"]\.\/([^'"]+)['"]/g)) {
+      if (!kHashed.test(spec)) faults.push(`${plainName(name)} imports ${spec}`);
+    }
+    for (const [, href] of text.matchAll(/(?:src|href)="([^"]+\.js)"/g)) {
+      if (!kHashed.test(href)) faults.push(`${plainName(name)} loads ${href}`);
+    }
+  }
+  assert.deepStrictEqual(faults, []);
+});
 
 test('the files a page loads carry their content\'s hash and come compressed, and decode to the files', async () => {
   for (const name of fs.readdirSync(copy)) {
