@@ -775,10 +775,19 @@ window.addEventListener('hashchange', offerLink);
 // it opens it.)
 storage.subscribe(() => filesChanged());
 
-// Offline once loaded (offline.js), and the file panel: fetched only when
-// the program waits.
+// Offline once loaded (offline.js), and the file panel: fetched when the
+// program first waits (offline.js again at the next wait, should it not
+// have come).
+let afterStartBegun = false;
 function afterStart() {
-  import('./offline.js').then((m) => m.keepOffline(), () => {});
+  if (afterStartBegun) return;
+  afterStartBegun = true;
+  import('./offline.js').then(
+    (m) => m.keepOffline(),
+    () => {
+      afterStartBegun = false;
+    },
+  );
   panel().catch(() => {});
 }
 
