@@ -10,9 +10,10 @@ is written to SITE under its own name and, except for the page's address
 (index.html), the service worker (sw.js) and the web app manifest, once more
 under a name that carries its content's hash (`page.0123456789ab.js`), which
 a browser may keep for ever. The page loads the hashed names: index.html
-names them, and so do the modules' imports of each other ("./storage.js"),
-each module named once the modules it names are (they import one another
-in no circle). sw.js gets the list of the hashed names and a
+names them, and so do the modules' imports of each other ("./storage.js"):
+a file is named once the files it needs are (a module the wasm and the
+modules it imports, which import one another in no circle). sw.js gets the
+list of the hashed names and a
 version made of every file's content, so that a new build is a new service
 worker. Beside every file that compresses, its brotli (.br) and gzip (.gz)
 forms, for a server to send to browsers that accept them.
