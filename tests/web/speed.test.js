@@ -74,8 +74,8 @@ test('the site\'s files name one another by their hashed names', () => {
       const bare = new RegExp(`(?<![\\w.\\-/])(\\./)?${plain.replace(/[.]/g, '\\.')}(?![\\w\\-]|\\.\\w)`);
       if (bare.test(text)) faults.push(`${plainName(name)} names ${plain}`);
     }
-    for (const [, spec] of text.matchAll(/(?:\bfrom\s*|\bimport\s*\(?\s*)['"]\.\/([^'"]+)['"]/g)) {
-      if (!kHashed.test(spec)) faults.push(`${plainName(name)} imports ${spec}`);
+    for (const [, imported] of text.matchAll(/(?:\bfrom\s*|\bimport\s*\(?\s*)['"]\.\/([^'"]+)['"]/g)) {
+      if (!kHashed.test(imported)) faults.push(`${plainName(name)} imports ${imported}`);
     }
     for (const [, href] of text.matchAll(/(?:src|href)="([^"]+\.js)"/g)) {
       if (!kHashed.test(href)) faults.push(`${plainName(name)} loads ${href}`);
