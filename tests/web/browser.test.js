@@ -12,7 +12,7 @@ const path = require('path');
 const {after, before, test} = require('node:test');
 const {WebConsole, dump, screenText, servedModule, sleep} = require('./lib/console');
 const {launch} = require('./lib/chromium');
-const {freshConsole, start, tempFile, testData, withConsole} = require('./lib/harness');
+const {expectText, freshConsole, screenExpectation, start, tempFile, testData, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -29,21 +29,7 @@ const kWorked = Buffer.from(
   ' .06 \r\n .65 \r\n .18 \r\n .09 \r\n .03 \r\n .18 \r\n .09 \r\n .85 \r\n .26 \r\n .1 \r\n .08 \r\n 0 \r\n');
 const kOldProject = Buffer.from('old project\r\n');
 
-async function expectScreen(web, name) {
-  const golden = path.join(testData, 'golden', `${name}.screen`);
-  let diff = '';
-  const r = await web.until((s) => {
-    diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
-    return diff === '';
-  }, kWait);
-  assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}` +
-            `(state ${r.screen.state})\n${web.messages.join('\n')}`);
-}
-
-async function expectText(web, text) {
-  const r = await web.until((s) => screenText(s).includes(text), kWait);
-  assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
-}
+const expectScreen = screenExpectation(() => env);
 
 // The file as the end-to-end cases compare it with tests/e2e/files/EXPECTED.
 function expectFile(bytes, expected, utf8 = false) {

@@ -10,8 +10,8 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {after, before, test} = require('node:test');
-const {dump, screenText, servedModule} = require('./lib/console');
-const {site, start, tempFile, testData, withConsole} = require('./lib/harness');
+const {dump, servedModule} = require('./lib/console');
+const {expectText, screenExpectation, site, start, tempFile, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -33,21 +33,7 @@ const kWorked = project(['70', '9.81', '998.2', ...kBody]);
 const kHeavy = project(['100', '9.81', '998.2', ...kBody]);
 const kEqual = project(['70', '10', '1000', ...new Array(20).fill('0'), '.07']);
 
-async function expectScreen(web, name) {
-  const golden = path.join(testData, 'golden', `${name}.screen`);
-  let diff = '';
-  const r = await web.until((s) => {
-    diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
-    return diff === '';
-  }, kWait);
-  assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}` +
-            `(state ${r.screen.state})\n${web.messages.join('\n')}`);
-}
-
-async function expectText(web, text) {
-  const r = await web.until((s) => screenText(s).includes(text), kWait);
-  assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
-}
+const expectScreen = screenExpectation(() => env);
 
 async function openProject(web, name, screen) {
   await web.type('2<Enter>');

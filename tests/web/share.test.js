@@ -10,9 +10,9 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {after, before, test} = require('node:test');
-const {WebConsole, dump, screenText, sleep} = require('./lib/console');
+const {WebConsole, sleep} = require('./lib/console');
 const {launch} = require('./lib/chromium');
-const {start, testData, withConsole} = require('./lib/harness');
+const {expectText, screenExpectation, start, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -39,21 +39,7 @@ function fragment(name, bytes, {size = bytes.length, crc = zlib.crc32(bytes)} = 
          crc.toString(16).padStart(8, '0') + '.' + bytes.toString('base64url');
 }
 
-async function expectScreen(web, name) {
-  const golden = path.join(testData, 'golden', `${name}.screen`);
-  let diff = '';
-  const r = await web.until((s) => {
-    diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
-    return diff === '';
-  }, kWait);
-  assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}` +
-            `(state ${r.screen.state})\n${web.messages.join('\n')}`);
-}
-
-async function expectText(web, text) {
-  const r = await web.until((s) => screenText(s).includes(text), kWait);
-  assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
-}
+const expectScreen = screenExpectation(() => env);
 
 // The question the page asks, once it is open.
 async function question(web) {

@@ -7,8 +7,8 @@
 const assert = require('node:assert');
 const path = require('path');
 const {after, before, test} = require('node:test');
-const {WebConsole, dump, screenText} = require('./lib/console');
-const {site, start, testData, withConsole} = require('./lib/harness');
+const {WebConsole, screenText} = require('./lib/console');
+const {screenExpectation, site, start, withConsole} = require('./lib/harness');
 
 const kWait = 15000;
 let env;
@@ -62,15 +62,7 @@ async function statusTexts(page) {
   return out;
 }
 
-async function expectScreen(web, name) {
-  const golden = path.join(testData, 'golden', `${name}.screen`);
-  let diff = '';
-  const r = await web.until((s) => {
-    diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
-    return diff === '';
-  }, kWait);
-  assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}`);
-}
+const expectScreen = screenExpectation(() => env);
 
 test('a line of help stands under the console, outside it', () =>
   withConsole(env, {}, async (web) => {

@@ -6,13 +6,10 @@
 // the touch keys never over the cursor's row) and in landscape (the whole
 // console beside the touch keys).
 const assert = require('node:assert');
-const path = require('path');
 const {after, before, test} = require('node:test');
-const {dump, screenText} = require('./lib/console');
-const {freshConsole, start, testData} = require('./lib/harness');
+const {expectText, freshConsole, screenExpectation, start} = require('./lib/harness');
 const {readPng} = require('./lib/png');
 
-const kWait = 15000;
 const kBlue = '#0000aa';
 const kGrey = '#aaaaaa';
 let env;
@@ -23,20 +20,7 @@ after(async () => {
   if (env) await env.stop();
 });
 
-async function expectScreen(web, name) {
-  const golden = path.join(testData, 'golden', `${name}.screen`);
-  let diff = '';
-  const r = await web.until((s) => {
-    diff = env.tool.screenDifference(golden, dump(s)) || s.misplaced;
-    return diff === '';
-  }, kWait);
-  assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}`);
-}
-
-async function expectText(web, text) {
-  const r = await web.until((s) => screenText(s).includes(text), kWait);
-  assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
-}
+const expectScreen = screenExpectation(() => env);
 
 async function withConsole(work) {
   const web = await freshConsole(env);

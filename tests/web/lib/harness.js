@@ -8,7 +8,7 @@ const path = require('path');
 const {launch} = require('./chromium');
 const {serve} = require('./server');
 const tool = require('./tool');
-const {WebConsole} = require('./console');
+const {WebConsole, dump, screenText} = require('./console');
 
 // The end-to-end cases' plovenka.cfg where they name none.
 const kCfg = Buffer.from('pathtmp=standard\r\nbackup=1\r\ndeltmp=0\r\n');
@@ -70,6 +70,31 @@ async function withConsole(env, options, work) {
   }
 }
 
+// How long a test waits for what the page is to show.
+const kWait = 15000;
+
+// The check that the page shows the golden screen `name`
+// (tests/golden/NAME.screen), every cell where the program put it, with
+// the readers of `getEnv()` (the test file's environment, made later).
+function screenExpectation(getEnv) {
+  return async (web, name) => {
+    const golden = path.join(testData, 'golden', `${name}.screen`);
+    let diff = '';
+    const r = await web.until((s) => {
+      diff = getEnv().tool.screenDifference(golden, dump(s)) || s.misplaced;
+      return diff === '';
+    }, kWait);
+    assert.ok(r.ok, `the page does not show ${name}:\n${diff}\nthe page shows:\n${dump(r.screen)}` +
+              `(state ${r.screen.state})\n${web.messages.join('\n')}`);
+  };
+}
+
+// Waits until `text` is somewhere on the page's console.
+async function expectText(web, text) {
+  const r = await web.until((s) => screenText(s).includes(text), kWait);
+  assert.ok(r.ok, `"${text}" never appeared:\n${dump(r.screen)}`);
+}
+
 // A temporary file holding `bytes`, for the readers (which read files).
 function tempFile(bytes) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'plovenka-web-'));
@@ -78,4 +103,4 @@ function tempFile(bytes) {
   return {file, remove: () => fs.rmSync(dir, {recursive: true, force: true})};
 }
 
-module.exports = {freshConsole, start, tempFile, withConsole, root, site, testData, toolsDir};
+module.exports = {expectText, freshConsole, screenExpectation, start, tempFile, withConsole, root, site, testData, toolsDir};
