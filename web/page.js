@@ -628,6 +628,17 @@ function wholeProgram() {
     .then((bytes) => WebAssembly.compile(bytes));
 }
 
+// Emscripten's instantiateWasm for a new instance of the compiled program:
+// `failed` gets what went wrong.
+function instantiating(failed) {
+  return (imports, receiveInstance) => {
+    compiledProgram()
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+      .catch(failed);
+    return {};
+  };
+}
+
 let startedBefore = false;
 function start() {
   setState('loading');
@@ -680,12 +691,7 @@ function launch(run, stopped) {
   createPlovenka({
     page,
     noInitialRun: true,
-    instantiateWasm(imports, receiveInstance) {
-      compiledProgram()
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
-        .catch(stopped);
-      return {};
-    },
+    instantiateWasm: instantiating(stopped),
     onAbort: stopped,
     preRun: [
       () => {
@@ -713,7 +719,7 @@ let panelLoaded = null;
 function panel() {
   if (!panelLoaded) {
     panelLoaded = import('./panel.js').then(({ setUpPanel }) =>
-      setUpPanel({ compiledProgram, showAsPage, fromCp852, FOLDER, pathOf, writeIntoFolder, backToConsole }),
+      setUpPanel({ instantiating, showAsPage, fromCp852, FOLDER, pathOf, writeIntoFolder, backToConsole }),
     );
     panelLoaded.catch((e) => {
       console.warn('Plovenka: panel.js could not be loaded', e);

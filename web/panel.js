@@ -9,9 +9,10 @@ import { storage } from './storage.js';
 
 const CONFIGURATION = 'plovenka.cfg';
 
-// What the page lends the panel (page.js): the compiled program, its folder
-// (FOLDER, pathOf, writeIntoFolder), a report shown as a page, code page
-// 852, and the keys given back to the console.
+// What the page lends the panel (page.js): new instances of the compiled
+// program (instantiating), its folder (FOLDER, pathOf, writeIntoFolder), a
+// report shown as a page, code page 852, and the keys given back to the
+// console.
 let page = null;
 
 export function setUpPanel(lent) {
@@ -48,12 +49,7 @@ function checker() {
     createPlovenka({
       page: checkingPage,
       noInitialRun: true,
-      instantiateWasm(imports, receiveInstance) {
-        page.compiledProgram()
-          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
-          .catch(reject);
-        return {};
-      },
+      instantiateWasm: page.instantiating(reject),
       onAbort: reject,
       print: () => {},
       printErr: (text) => console.warn(text),
